@@ -1,0 +1,3 @@
+#pragma once
+// Environment variables of the process.
+#include "win32/base.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Files and folders, with Windows path rules and share modes.
+#include "win32/base.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Page allocations.
+#include "win32/base.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Loaded modules and their entry points.
+#include "win32/base.h"

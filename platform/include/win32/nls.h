@@ -1,0 +1,3 @@
+#pragma once
+// Locale names.
+#include "win32/base.h"

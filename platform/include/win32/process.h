@@ -1,0 +1,3 @@
+#pragma once
+// Processes, the command line and waiting.
+#include "win32/base.h"

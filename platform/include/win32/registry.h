@@ -1,0 +1,3 @@
+#pragma once
+// The registry of the machine.
+#include "win32/base.h"

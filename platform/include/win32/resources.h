@@ -1,0 +1,3 @@
+#pragma once
+// Resources of the program's own module.
+#include "win32/base.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Process tokens, privileges and shutdown.
+#include "win32/base.h"
