@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <winhost/machine.h>
+#include <winhost/registry.h>
 
-#include "registry_views.h"
 #include "utf16.h"
 
 namespace winhost {
@@ -158,7 +158,7 @@ Environment MachineEnvironment(bool program64) {
     const String allUsers = ReadString(vars, HKEY_LOCAL_MACHINE, kProfileList, u"AllUsersProfile", native);
     if (!profiles.empty() && !allUsers.empty()) vars.Set(u"ALLUSERSPROFILE", profiles + u"\\" + allUsers);
   }
-  const String userProfileKey = String(kProfileList) + u"\\" + registry::kUserSid;
+  const String userProfileKey = String(kProfileList) + u"\\" + kUserSid;
   SetIfAny(vars, u"USERPROFILE",
            ReadString(vars, HKEY_LOCAL_MACHINE, userProfileKey.c_str(), u"ProfileImagePath", native));
   SetIfAny(vars, u"COMPUTERNAME",
@@ -175,6 +175,12 @@ Environment MachineEnvironment(bool program64) {
     vars.Set(u"PROCESSOR_ARCHITEW6432", u"AMD64");
   }
   return vars.Sorted();
+}
+
+std::string ExpandVariables(const Environment& env, std::string_view text) {
+  Variables vars;
+  for (const auto& [name, value] : env) vars.Set(utf16::FromUtf8(name), utf16::FromUtf8(value));
+  return utf16::ToUtf8(vars.Expand(utf16::FromUtf8(text)));
 }
 
 }  // namespace winhost

@@ -14,6 +14,7 @@
 // REG_EXPAND_SZ values are expanded with the variables defined before them. A 32-bit program on an
 // x64 machine sees PROCESSOR_ARCHITECTURE=x86 and PROCESSOR_ARCHITEW6432=AMD64.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,5 +25,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The environment of a 64-bit or a 32-bit program of the process's machine; empty outside a machine.
 Environment MachineEnvironment(bool program64);
+
+// `text` with every %NAME% of a variable in `env` replaced by its value (names ignoring case); other
+// %...% stay as they are, as ExpandEnvironmentStrings leaves them.
+std::string ExpandVariables(const Environment& env, std::string_view text);
 
 }  // namespace winhost
