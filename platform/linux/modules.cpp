@@ -2,6 +2,7 @@
 // of entry points, each present from the Windows version that introduced it on.
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
 
 #include <unistd.h>
 
@@ -124,4 +125,33 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
   }
   SetLastError(ERROR_PROC_NOT_FOUND);
   return nullptr;
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size) {
+  std::u16string name;
+  if (winhost::IsOwnModule(module)) {
+    name = winhost::ToWindowsPath(winhost::OwnExecutablePath());
+  } else if (const SystemLibrary* lib = LibraryByHandle(module)) {
+    // A 32-bit program on x64 has the 32-bit copies of the system libraries.
+    name = std::u16string(winhost::IsWow64Process() ? u"C:\\Windows\\SysWOW64\\" : u"C:\\Windows\\system32\\") +
+           lib->name + u".dll";
+  } else {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  if (!path || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  // Too small a buffer gets the name cut short, still terminated, and the buffer's size back.
+  if (name.size() >= size) {
+    name.copy(path, size - 1);
+    path[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  name.copy(path, name.size());
+  path[name.size()] = 0;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(name.size());
 }
