@@ -1,7 +1,6 @@
 #pragma once
 // Shell folders and the shell's recursive folder and key operations.
 #include "win32/base.h"
-<<<<<<< HEAD
 
 #ifndef S_OK
 #define S_OK ((HRESULT)0L)
@@ -36,10 +35,9 @@ HRESULT WINAPI SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flag
 LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR commandLine, int* count);
 
 #define SHGetFolderPath SHGetFolderPathW
-=======
+
 #include "win32/registry.h"
 
 // Recursive key operations (shlwapi).
 LSTATUS WINAPI SHCopyKeyW(HKEY hkeySrc, LPCWSTR pszSrcSubKey, HKEY hkeyDest, DWORD fReserved);
 LSTATUS WINAPI SHDeleteKeyW(HKEY hkey, LPCWSTR pszSubKey);
->>>>>>> main
