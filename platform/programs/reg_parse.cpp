@@ -59,7 +59,6 @@ std::optional<Root> RootByName(std::u16string_view name) {
       {u"HKEY_CURRENT_USER", Root::CurrentUser},   {u"HKCU", Root::CurrentUser},
       {u"HKEY_CLASSES_ROOT", Root::ClassesRoot},   {u"HKCR", Root::ClassesRoot},
       {u"HKEY_USERS", Root::Users},                {u"HKU", Root::Users},
-      {u"HKEY_CURRENT_CONFIG", Root::CurrentConfig}, {u"HKCC", Root::CurrentConfig},
   };
   for (const Known& k : known) {
     if (SameIgnoringCase(name, k.name)) return k.root;

@@ -9,7 +9,7 @@
 
 namespace reg {
 
-enum class Root { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
+enum class Root { ClassesRoot, CurrentUser, LocalMachine, Users };
 
 struct Operation {
   enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind = CreateKey;
