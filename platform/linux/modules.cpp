@@ -10,7 +10,7 @@
 #include <string>
 
 #include "module_table.h"
-#include "text.h"
+#include "utf16.h"
 
 namespace {
 
@@ -34,6 +34,8 @@ FARPROC Entry(F* function) {
 
 const EntryPoint kKernel32[] = {
     {"IsWow64Process", Entry(&IsWow64Process), 5, 1},
+    {"Wow64DisableWow64FsRedirection", Entry(&Wow64DisableWow64FsRedirection), 5, 2},
+    {"Wow64RevertWow64FsRedirection", Entry(&Wow64RevertWow64FsRedirection), 5, 2},
     {"GetNativeSystemInfo", Entry(&GetNativeSystemInfo), 5, 1},
 };
 
@@ -47,12 +49,12 @@ const char kOwnModule = 0;
 
 const SystemLibrary* LibraryByName(LPCWSTR name) {
   if (!name) return nullptr;
-  std::u16string_view n(name, winhost::WideLength(name));
+  std::u16string_view n(name, utf16::Length(name));
   const size_t slash = n.find_last_of(u"\\/");
   if (slash != std::u16string_view::npos) n.remove_prefix(slash + 1);
-  if (n.size() > 4 && winhost::EqualsIgnoreCase(n.substr(n.size() - 4), u".dll")) n.remove_suffix(4);
+  if (n.size() > 4 && utf16::EqualIgnoreCase(n.substr(n.size() - 4), u".dll")) n.remove_suffix(4);
   for (const SystemLibrary& lib : kLibraries) {
-    if (winhost::EqualsIgnoreCase(n, lib.name)) return &lib;
+    if (utf16::EqualIgnoreCase(n, lib.name)) return &lib;
   }
   return nullptr;
 }

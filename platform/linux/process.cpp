@@ -12,7 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -325,7 +325,7 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURI
 
   const std::u16string imageName = windowsPath.substr(windowsPath.find_last_of(u"\\/") + 1);
   winhost::AddProcessEntry(pid, utf16::ToUtf8(imageName), utf16::ToUtf8(windowsPath));
-  auto process = std::make_shared<ProcessObject>(pid, pidfd_open(pid, 0));
+  auto process = std::make_shared<ProcessObject>(pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   info->hProcess = winhost::RegisterHandle(process);
   info->hThread = winhost::RegisterHandle(std::make_shared<ThreadObject>(process));
   info->dwProcessId = static_cast<DWORD>(pid);

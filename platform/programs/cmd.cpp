@@ -20,6 +20,8 @@
 #include "program_support.h"
 #include "utf16.h"
 
+extern char** environ;
+
 namespace {
 
 using programs::WriteError;
@@ -47,14 +49,16 @@ std::u16string SystemMessage(DWORD code) {
   return text;
 }
 
+// Variable names compare ignoring case, as on Windows.
 std::optional<std::u16string> LookupVariable(std::u16string_view name) {
-  const std::u16string n(name);
-  const DWORD size = GetEnvironmentVariableW(n.c_str(), nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::u16string value(size, u'\0');
-  const DWORD got = GetEnvironmentVariableW(n.c_str(), value.data(), size);
-  value.resize(got);
-  return value;
+  for (char** e = environ; *e; ++e) {
+    const std::u16string entry = utf16::FromUtf8(*e);
+    const size_t eq = entry.find(u'=');
+    if (eq != std::u16string::npos && eq > 0 && utf16::EqualIgnoreCase(entry.substr(0, eq), name)) {
+      return entry.substr(eq + 1);
+    }
+  }
+  return std::nullopt;
 }
 
 // The words of a built-in's arguments: switches (/s) and names, quotation marks removed.

@@ -3,12 +3,6 @@
 // starting with #!) at the path that the Windows search order finds; it joins the same machine.
 #include "win32/base.h"
 
-typedef struct _SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
-
 typedef struct _STARTUPINFOW {
   DWORD cb;
   LPWSTR lpReserved;
@@ -60,9 +54,6 @@ typedef struct _PROCESS_INFORMATION {
 #define STILL_ACTIVE 259
 #define WAIT_OBJECT_0 0x00000000L
 #define WAIT_FAILED 0xFFFFFFFFu
-#ifndef WAIT_TIMEOUT
-#define WAIT_TIMEOUT 258L
-#endif
 
 BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
                            LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
