@@ -2,6 +2,7 @@
 // library in the machine's journal. A library that is not there fails as LoadLibrary would (3).
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
 
 #include <string>
 
@@ -34,9 +35,10 @@ int main() {
   // The library is looked for where LoadLibrary looks: the current folder, then the system folder.
   std::u16string path;
   for (const std::u16string& candidate : {library, u"C:\\Windows\\System32\\" + library}) {
-    WCHAR full[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameW(candidate.c_str(), MAX_PATH * 4, full, nullptr);
-    const DWORD attributes = n ? GetFileAttributesW(full) : INVALID_FILE_ATTRIBUTES;
+    std::u16string full;
+    const DWORD attributes = winhost::FullWindowsPath(candidate, full) == ERROR_SUCCESS
+                                 ? GetFileAttributesW(full.c_str())
+                                 : INVALID_FILE_ATTRIBUTES;
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       path = full;
       break;
