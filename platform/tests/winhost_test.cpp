@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                {"Windows/System32/drivers", "Windows/SysWOW64", "Windows/Temp", "Program Files",
                 "Program Files (x86)", "ProgramData/Microsoft/Windows/Start Menu/Programs",
-                "Users/User/AppData/Local/Temp", "Users/User/Desktop"},
+                "Users/Administrator/AppData/Local/Temp", "Users/Administrator/Desktop"},
                {"Documents and Settings"},
                "HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                "    CurrentVersion    REG_SZ    6.1"},
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"--version", "5.1", "--arch", "x86"},
                {"Windows/System32/drivers", "Program Files/Common Files",
                 "Documents and Settings/All Users/Start Menu/Programs",
-                "Documents and Settings/User/Local Settings/Temp"},
+                "Documents and Settings/Administrator/Local Settings/Temp"},
                {"Windows/SysWOW64", "Program Files (x86)", "ProgramData", "Users"},
                "HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
                "    ProductName    REG_SZ    Microsoft Windows XP"},
@@ -217,11 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "is not a number"},
                     BadCall{"odd_hex", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_BINARY", "abc"}, "hex digits"},
                     BadCall{"set_without_data", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_SZ"}, "wrong number"},
-                    BadCall{"journal_without_dir", {"journal"}, "DIR is missing"}),
+                    BadCall{"journal_without_dir", {"journal"}, "DIR is missing"},
+                    BadCall{"restart_with_two_dirs", {"restart", "DIR", "DIR"}, "too many arguments"}),
     [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.what); });
 
 TEST(WinhostHelp, EveryVerbHasHelp) {
-  for (const char* verb : {"create", "reg", "journal"}) {
+  for (const char* verb : {"create", "reg", "restart", "journal"}) {
     const RunResult r = Winhost({verb, "--help"});
     EXPECT_EQ(0, r.exitCode) << verb;
     EXPECT_EQ(0u, r.out.find(std::string("usage: winhost ") + verb)) << r.out;
@@ -229,6 +232,66 @@ TEST(WinhostHelp, EveryVerbHasHelp) {
   const RunResult r = Winhost({"--help"});
   EXPECT_EQ(0, r.exitCode);
   EXPECT_NE(std::string::npos, r.out.find("journal")) << r.out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Scratch, RestartCarriesOutPendingRenamesInOrderAndClearsThem) {
+  const std::string root = Machine();
+  setenv("WINHOST_ROOT", root.c_str(), 1);  // this process joins the machine to schedule the operations
+  const std::string c = root + "/drives/c/";
+  for (const char* file : {"new.dll", "Windows/System32/app.dll", "temp.txt", "keep.txt", "old.txt", "a.txt",
+                           "Full/inside.txt"}) {
+    fs::create_directories(fs::path(c + file).parent_path());
+    std::ofstream(c + file) << file;
+  }
+  fs::create_directories(c + "EmptyDir");
+
+  struct Scheduled {
+    const char16_t* source;
+    const char16_t* target;
+    DWORD flags;
+  };
+  const Scheduled operations[] = {
+      {u"C:\\NEW.dll", u"C:\\Windows\\System32\\app.dll", MOVEFILE_REPLACE_EXISTING},  // replaces
+      {u"C:\\temp.txt", u"C:\\keep.txt", 0},                                            // no !: the target stays
+      {u"C:\\old.txt", nullptr, 0},                                                    // deletion
+      {u"C:\\EmptyDir", nullptr, 0},                                                   // an empty folder goes
+      {u"C:\\Full", nullptr, 0},                                                       // a full one stays
+      {u"C:\\a.txt", u"C:\\b.txt", 0},                                                 // in order:
+      {u"C:\\b.txt", u"C:\\c.txt", 0},                                                 // a -> b -> c
+  };
+  for (const Scheduled& op : operations) {
+    ASSERT_TRUE(MoveFileExW(op.source, op.target, op.flags | MOVEFILE_DELAY_UNTIL_REBOOT));
+  }
+  ASSERT_TRUE(fs::exists(c + "old.txt")) << "nothing happens before the restart";
+
+  const RunResult r = Winhost({"restart", root});
+  EXPECT_EQ(1, r.exitCode) << "two operations could not be carried out";
+  EXPECT_EQ("new.dll", ReadFile(c + "Windows/System32/app.dll"));
+  EXPECT_FALSE(fs::exists(c + "new.dll"));
+  EXPECT_EQ("keep.txt", ReadFile(c + "keep.txt"));
+  EXPECT_TRUE(fs::exists(c + "temp.txt"));
+  EXPECT_FALSE(fs::exists(c + "old.txt"));
+  EXPECT_FALSE(fs::exists(c + "EmptyDir"));
+  EXPECT_TRUE(fs::exists(c + "Full/inside.txt"));
+  EXPECT_EQ("a.txt", ReadFile(c + "c.txt"));
+  EXPECT_FALSE(fs::exists(c + "a.txt") || fs::exists(c + "b.txt"));
+  EXPECT_NE(std::string::npos, r.out.find("moved C:\\NEW.dll -> C:\\Windows\\System32\\app.dll\n")) << r.out;
+  EXPECT_NE(std::string::npos, r.err.find("cannot move C:\\temp.txt -> C:\\keep.txt")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("cannot delete C:\\Full")) << r.err;
+
+  const RunResult query = Winhost({"reg", root, "query", "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager"});
+  EXPECT_EQ(std::string::npos, query.out.find("PendingFileRenameOperations")) << query.out;
+  // A second restart finds nothing to do; both are in the journal.
+  EXPECT_EQ(0, Winhost({"restart", root}).exitCode);
+  const RunResult journal = Winhost({"journal", root});
+  size_t restarts = 0;
+  for (size_t at = 0; (at = journal.out.find("\trestart\t", at)) != std::string::npos; ++at) ++restarts;
+  EXPECT_EQ(2u, restarts) << journal.out;
 }
 
 struct EnvCase {
@@ -264,12 +327,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SystemRoot", "C:\\Windows"},
                  {"windir", "C:\\Windows"},
                  {"SystemDrive", "C:"},
-                 {"TEMP", "C:\\Users\\User\\AppData\\Local\\Temp"},
-                 {"TMP", "C:\\Users\\User\\AppData\\Local\\Temp"},
+                 {"TEMP", "C:\\Users\\Administrator\\AppData\\Local\\Temp"},
+                 {"TMP", "C:\\Users\\Administrator\\AppData\\Local\\Temp"},
                  {"Path", "C:\\Windows\\system32;C:\\Windows;C:\\Windows\\System32\\Wbem"},
                  {"ALLUSERSPROFILE", "C:\\ProgramData"},
-                 {"USERPROFILE", "C:\\Users\\User"},
-                 {"APPDATA", "C:\\Users\\User\\AppData\\Roaming"},
+                 {"USERPROFILE", "C:\\Users\\Administrator"},
+                 {"APPDATA", "C:\\Users\\Administrator\\AppData\\Roaming"},
                  {"COMPUTERNAME", "WINHOST"},
                  {"ComSpec", "C:\\Windows\\system32\\cmd.exe"},
                  {"PROCESSOR_ARCHITECTURE", "AMD64"},
@@ -289,8 +352,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"ProgramFiles", "C:\\Program Files"},
                  {"ProgramFiles(x86)", ""},
                  {"ALLUSERSPROFILE", "C:\\Documents and Settings\\All Users"},
-                 {"USERPROFILE", "C:\\Documents and Settings\\User"},
-                 {"TEMP", "C:\\Documents and Settings\\User\\Local Settings\\Temp"},
+                 {"USERPROFILE", "C:\\Documents and Settings\\Administrator"},
+                 {"TEMP", "C:\\Documents and Settings\\Administrator\\Local Settings\\Temp"},
                  {"PROCESSOR_ARCHITECTURE", "x86"},
                  {"PROCESSOR_ARCHITEW6432", ""}}}),
     [](const testing::TestParamInfo<EnvCase>& info) { return std::string(info.param.what); });

@@ -18,6 +18,7 @@ struct Verb {
 const std::vector<Verb>& Verbs();
 extern const Verb kCreate;
 extern const Verb kReg;
+extern const Verb kRestart;
 extern const Verb kJournal;
 
 // A wrong argument: the verb prints the message and a hint to --help, and the tool exits with 2.

@@ -12,7 +12,7 @@
 namespace winhost::tool {
 
 // The account of the machine's one user.
-inline constexpr char16_t kUserName[] = u"User";
+inline constexpr char16_t kUserName[] = u"Administrator";
 inline constexpr char16_t kComputerName[] = u"WINHOST";
 
 // Writes the base registry of the process's machine; false with a message on failure.
