@@ -143,7 +143,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   }
   struct stat opened;
   fstat(fd, &opened);
-  if (const DWORD error = share::Acquire(fd, rights, shareMode & (share::kRead | share::kWrite | share::kDelete))) {
+  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows.
+  const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
+  if (const DWORD error = rights ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
     close(fd);
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
