@@ -224,3 +224,91 @@ TEST_F(Programs, CscriptWritesAShellLinkThatNamesItsTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a caller does so that cmd echoes a text literally: a caret before each character that cmd
+// would otherwise read as an operator, a redirection, a group, a quotation or a variable.
+std::u16string EscapeForEcho(const std::u16string& text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    if (std::u16string_view(u"&|<>^()\"%").find(c) != std::u16string_view::npos) out.push_back(u'^');
+    out.push_back(c);
+  }
+  return out;
+}
+
+class Cmd : public Programs {};
+
+TEST_F(Cmd, EchoWritesEscapedTextLiterally) {
+  winhost::test::WriteHostFile(HostC("Work/sentinel.txt"), "still here");
+  std::u16string all;
+  for (char16_t c = 0x21; c < 0x7F; ++c) all.push_back(c);
+  std::vector<std::u16string> texts;
+  for (char16_t c = 0x20; c < 0x7F; ++c) texts.push_back(std::u16string(u"x") + c + u"y");
+  texts.push_back(all);
+  texts.push_back(u"& del /q C:\\Work\\sentinel.txt");
+  texts.push_back(u"100% of %PATH% and %TEMP%");
+  texts.push_back(u"\"unbalanced quote & > file");
+
+  fs::remove(HostC("Work/echo.txt"));
+  std::string expected;
+  for (const auto& text : texts) {
+    EXPECT_EQ(Run(u"cmd.exe /q /c echo " + EscapeForEcho(text) + u" >> \"C:\\Work\\echo.txt\""), 0u)
+        << utf16::ToUtf8(text);
+    // cmd keeps the blank before the redirection.
+    expected += utf16::ToUtf8(text) + " \r\n";
+  }
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Work/echo.txt")), expected);
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Work/sentinel.txt")), "still here");
+}
+
+TEST_F(Cmd, BothStreamsInOrderAndExitCodes) {
+  const std::string both = HostC("Work/both.exe");
+  winhost::test::WriteHostFile(both, "#!/bin/sh\necho out1\necho err1 >&2\necho out2\necho err2 >&2\nexit 2\n");
+  chmod(both.c_str(), 0755);
+  fs::remove(HostC("Work/both.txt"));
+  EXPECT_EQ(Run(u"cmd.exe /q /c both.exe >> \"C:\\Work\\both.txt\" 2>>&1"), 2u);
+  EXPECT_EQ(Run(u"cmd.exe /q /c echo done >> \"C:\\Work\\both.txt\" 2>>&1"), 0u);
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Work/both.txt")), "out1\nerr1\nout2\nerr2\ndone  \r\n");
+
+  const struct {
+    std::u16string line;
+    DWORD code;
+  } cases[] = {
+      {u"cmd.exe /q /c both.exe > nul.txt 2>&1", 2},
+      {u"cmd /c nosuch.exe arg", 9009},
+      {u"cmd /c exit 3", 3},
+      {u"cmd /c echo a > \"C:\\Work\\x.txt\" && exit 4", 4},
+      {u"cmd /c nosuch || exit 5", 5},
+      {u"cmd /c echo a > \"C:\\No\\Such\\Folder\\x.txt\"", 1},
+      {u"cmd /c echo a >", 1},
+      {u"cmd /q", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.line), c.code) << utf16::ToUtf8(c.line);
+}
+
+TEST_F(Cmd, DelAndRdRemoveFilesAndTrees) {
+  const std::string tree = HostC("Work/tree");
+  fs::create_directories(tree + "/sub/deeper");
+  for (const char* f : {"/a.txt", "/sub/b.hiv", "/sub/deeper/c.txt"}) winhost::test::WriteHostFile(tree + f, "x");
+  EXPECT_EQ(Run(u"cmd.exe /q /c del /s /q \"C:\\Work\\tree\""), 0u);
+  EXPECT_FALSE(fs::exists(tree + "/a.txt"));
+  EXPECT_FALSE(fs::exists(tree + "/sub/deeper/c.txt"));
+  EXPECT_TRUE(fs::is_directory(tree + "/sub/deeper"));  // del leaves the folders
+  EXPECT_EQ(Run(u"cmd.exe /q /c rd /s /q \"C:\\Work\\tree\""), 0u);
+  EXPECT_FALSE(fs::exists(tree));
+  EXPECT_EQ(Run(u"cmd.exe /q /c rd /s /q \"C:\\Work\\tree\""), 2u);
+
+  // Wildcards, and /f for read-only files.
+  for (const char* f : {"one.hiv", "two.hivx", "keep.txt"}) winhost::test::WriteHostFile(HostC("Work/") + f, "x");
+  SetFileAttributesW(u"C:\\Work\\two.hivx", FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Run(u"cmd /c del /q *.hiv*"), 1u);  // the read-only one refuses
+  EXPECT_TRUE(fs::exists(HostC("Work/two.hivx")));
+  EXPECT_EQ(Run(u"cmd /c del /f /q *.hiv*"), 0u);
+  EXPECT_FALSE(fs::exists(HostC("Work/one.hiv")));
+  EXPECT_FALSE(fs::exists(HostC("Work/two.hivx")));
+  EXPECT_TRUE(fs::exists(HostC("Work/keep.txt")));
+}
+
+}  // namespace
