@@ -33,6 +33,20 @@ extern char** environ;
 
 namespace {
 
+// A host exit status keeps 8 bits. A program that ends with a larger Windows code through
+// ExitProcess leaves the whole code in <root>/run/exitcodes/<pid> for its parent.
+std::string ExitCodeFile(pid_t pid) { return winhost::MachineRoot() + "/run/exitcodes/" + std::to_string(pid); }
+
+DWORD FullExitCode(pid_t pid, DWORD lowByte) {
+  if (winhost::MachineRoot().empty()) return lowByte;
+  const std::string file = ExitCodeFile(pid);
+  std::ifstream in(file);
+  unsigned long code = 0;
+  if (!(in >> code) || (code & 0xFF) != lowByte) return lowByte;
+  unlink(file.c_str());
+  return static_cast<DWORD>(code);
+}
+
 class ProcessObject : public winhost::KernelObject {
  public:
   ProcessObject(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
@@ -78,7 +92,7 @@ class ProcessObject : public winhost::KernelObject {
     if (r != pid_) return false;
     exited_ = true;
     if (WIFEXITED(status)) {
-      exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
+      exitCode_ = FullExitCode(pid_, static_cast<DWORD>(WEXITSTATUS(status)));
     } else {
       // Ended by a signal: the code TerminateProcess gave, else 1 as for a forced end.
       exitCode_ = terminatedWith_ ? *terminatedWith_ : 1;
@@ -379,6 +393,11 @@ BOOL WINAPI TerminateProcess(HANDLE handle, UINT exitCode) {
 }
 
 void WINAPI ExitProcess(UINT exitCode) {
+  if (exitCode > 0xFF && !winhost::MachineRoot().empty()) {
+    mkdir((winhost::MachineRoot() + "/run").c_str(), 0755);
+    mkdir((winhost::MachineRoot() + "/run/exitcodes").c_str(), 0755);
+    std::ofstream(ExitCodeFile(getpid()), std::ios::trunc) << exitCode;
+  }
   std::fflush(nullptr);
   std::exit(static_cast<int>(exitCode));
 }

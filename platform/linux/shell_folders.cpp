@@ -5,8 +5,6 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 
@@ -56,14 +54,6 @@ std::u16string FolderPath(int id) {
   }
 }
 
-bool CreateChain(const std::string& hostPath) {
-  for (size_t slash = hostPath.find('/', 1);; slash = hostPath.find('/', slash + 1)) {
-    const std::string part = hostPath.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 HRESULT WINAPI SHGetFolderPathW(HWND, int folder, HANDLE, DWORD flags, LPWSTR path) {
@@ -71,8 +61,8 @@ HRESULT WINAPI SHGetFolderPathW(HWND, int folder, HANDLE, DWORD flags, LPWSTR pa
   const std::u16string found = FolderPath(folder & 0xFF);
   if (found.empty()) return E_INVALIDARG;
   if (folder & CSIDL_FLAG_CREATE) {
-    std::string host;
-    if (winhost::MapToHostPath(found, host) != ERROR_SUCCESS || !CreateChain(host)) return E_FAIL;
+    const int created = SHCreateDirectoryExW(nullptr, found.c_str(), nullptr);
+    if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS) return E_FAIL;
   }
   std::memcpy(path, found.c_str(), (found.size() + 1) * sizeof(WCHAR));
   return S_OK;
