@@ -58,8 +58,8 @@ DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size) {
   }
   const DWORD length = static_cast<DWORD>(value->size());
   if (!buffer || size <= length) return length + 1;  // the size it needs, with the terminator
+  // An empty value also returns 0 and leaves the last error as it was, as on Windows.
   std::memcpy(buffer, value->c_str(), (length + 1) * sizeof(WCHAR));
-  SetLastError(ERROR_SUCCESS);  // tells an empty value apart from a failure
   return length;
 }
 
@@ -104,14 +104,10 @@ DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD
       }
       const std::u16string_view name = text.substr(open + 1, close - open - 1);
       const std::optional<std::u16string> value = ValidName(name) ? Lookup(name) : std::nullopt;
-      if (value) {
-        out += *value;
-        i = close + 1;
-      } else {
-        // An unknown %NAME% stays; its closing '%' may open the next reference.
-        out.append(text.substr(open, close - open));
-        i = close;
-      }
+      // An unknown %NAME% (or "%%") stays as written.
+      if (value) out += *value;
+      else out.append(text.substr(open, close - open + 1));
+      i = close + 1;
     }
   }
   const DWORD needed = static_cast<DWORD>(out.size() + 1);

@@ -86,8 +86,8 @@ DWORD CopyHostFile(const std::string& src, const std::string& dst, bool failIfEx
 
   const int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return ErrorFromErrno(errno);
-  // The source is read with every kind of sharing; the target is written with none, so any open of it
-  // elsewhere stands in the way.
+  // Both files are opened with every kind of sharing: only opens elsewhere that deny reading the source
+  // or writing the target stand in the way.
   if (const DWORD error = share::Acquire(in, share::kRead, share::kRead | share::kWrite | share::kDelete)) {
     close(in);
     return error;
@@ -98,7 +98,7 @@ DWORD CopyHostFile(const std::string& src, const std::string& dst, bool failIfEx
     close(in);
     return error == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(error);
   }
-  DWORD result = share::Acquire(out, share::kWrite | share::kDelete, 0);
+  DWORD result = share::Acquire(out, share::kWrite, share::kRead | share::kWrite | share::kDelete);
   if (result == ERROR_SUCCESS && ftruncate(out, 0) != 0) result = ErrorFromErrno(errno);
   char buffer[1 << 16];
   while (result == ERROR_SUCCESS) {

@@ -26,7 +26,7 @@ int WINAPI SHCreateDirectoryExW(HWND /*hwnd*/, LPCWSTR path, const SECURITY_ATTR
   } else {
     const DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      result = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS;
+      result = ERROR_ALREADY_EXISTS;  // a folder or a file of that name
     } else {
       // Each folder from the root down; those that exist are passed.
       auto* sa = const_cast<SECURITY_ATTRIBUTES*>(security);

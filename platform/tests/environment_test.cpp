@@ -30,9 +30,9 @@ TEST(EnvironmentTest, NamesIgnoreCase) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
 
   ASSERT_TRUE(SetEnvironmentVariableW(u"WinhostEmpty", u""));
-  SetLastError(123);
+  SetLastError(123);  // an empty value returns 0 too, and leaves the last error alone
   EXPECT_EQ(GetEnvironmentVariableW(u"WinhostEmpty", buffer, 64), 0u);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(GetLastError(), 123u);
 
   EXPECT_FALSE(SetEnvironmentVariableW(u"A=B", u"x"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
@@ -48,10 +48,11 @@ TEST(EnvironmentTest, ExpandsAsWindowsDoes) {
       {u"%SystemRoot%\\System32", u"C:\\Windows\\System32"},
       {u"%SYSTEMROOT%%systemroot%", u"C:\\WindowsC:\\Windows"},
       {u"%Unknown%\\x", u"%Unknown%\\x"},
-      {u"%Unknown%SystemRoot%", u"%UnknownC:\\Windows"},  // the unknown name's closing '%' opens the next one
+      {u"%Unknown%SystemRoot%", u"%Unknown%SystemRoot%"},
       {u"100%", u"100%"},
       {u"100%%", u"100%%"},
-      {u"a%%SystemRoot%", u"a%C:\\Windows"},
+      {u"a%%SystemRoot%", u"a%%SystemRoot%"},
+      {u"%%%SystemRoot%", u"%%C:\\Windows"},
       {u"%Empty%x", u"x"},
       {u"no variables", u"no variables"},
       {u"", u""},

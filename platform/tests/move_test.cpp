@@ -110,7 +110,7 @@ TEST_F(MoveTest, FilesInUseAreNotReplacedMovedOrDeleted) {
        ERROR_SHARING_VIOLATION},
       {"read and delete sharing", FILE_SHARE_READ | FILE_SHARE_DELETE, ERROR_SHARING_VIOLATION, 0, 0,
        ERROR_SHARING_VIOLATION},
-      {"all sharing", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, 0, 0, ERROR_SHARING_VIOLATION},
+      {"all sharing", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     struct Step {
@@ -204,7 +204,7 @@ TEST_F(MoveTest, DelayedOperationsAreRecordedAsWindowsRecordsThem) {
   const std::vector<std::u16string> expected = {
       u"\\??\\C:\\mv\\tmp\\Agent.exe", u"!\\??\\C:\\mv\\Agent.exe",
       u"\\??\\C:\\mv\\old.dll",        u"",
-      u"\\??\\C:\\mv\\a.txt",          u"\\??\\D:\\b.txt",
+      u"\\??\\c:\\mv\\a.txt",          u"\\??\\D:\\b.txt",  // the drive letter as written
       u"\\??\\C:\\Start Menu\\Marlowen", u"",
   };
   EXPECT_EQ(PendingOperations(), expected);

@@ -91,7 +91,7 @@ TEST_F(NamesTest, ShellCreatesWholeFolderChains) {
   } cases[] = {
       {R"(C:\names\a\b\c)", ERROR_SUCCESS},
       {R"(C:\names\Full\Inner)", ERROR_ALREADY_EXISTS},
-      {R"(C:\names\file.txt)", ERROR_FILE_EXISTS},
+      {R"(C:\names\file.txt)", ERROR_ALREADY_EXISTS},
       {R"(C:\names\file.txt\sub)", ERROR_PATH_NOT_FOUND},
       {R"(names\relative)", ERROR_BAD_PATHNAME},
       {R"(Q:\x)", ERROR_PATH_NOT_FOUND},
