@@ -160,7 +160,9 @@ std::vector<std::u16string> SearchFolders() {
 // Finds the program a name stands for: host path and Windows path, or the Windows error.
 DWORD FindProgram(std::u16string name, bool search, std::string& hostPath, std::u16string& windowsPath) {
   if (name.empty()) return ERROR_FILE_NOT_FOUND;
-  if (!HasExtension(name)) name += u".exe";
+  // A program named on a command line gets ".exe" when it has no extension; an application name
+  // is taken as it stands.
+  if (search && !HasExtension(name)) name += u".exe";
   const bool hasPath = name.find_first_of(u"\\/:") != std::u16string::npos;
   DWORD error = ERROR_FILE_NOT_FOUND;
   const auto tryPath = [&](const std::u16string& candidate) {
@@ -252,9 +254,11 @@ DWORD ErrorOfErrno(int e) {
 
 }  // namespace
 
-BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
-                           LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
-                           LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
+namespace {
+
+BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHandles, DWORD creationFlags,
+                          LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                          LPPROCESS_INFORMATION info, bool force64) {
   if ((!applicationName && !commandLine) || !startupInfo || !info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -274,8 +278,9 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURI
     SetLastError(error);
     return FALSE;
   }
-  const bool x64 = winhost::Settings().x64 && (image.marked64Bit || InRealSystem32(windowsPath));
-  if (image.marked64Bit && !winhost::Settings().x64) {
+  const bool wants64 = force64 || image.marked64Bit;
+  const bool x64 = winhost::Settings().x64 && (wants64 || InRealSystem32(windowsPath));
+  if (wants64 && !winhost::Settings().x64) {
     SetLastError(ERROR_BAD_EXE_FORMAT);  // a 64-bit program on 32-bit Windows
     return FALSE;
   }
@@ -346,6 +351,21 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURI
   info->dwThreadId = static_cast<DWORD>(pid);
   SetLastError(ERROR_SUCCESS);
   return TRUE;
+}
+
+}  // namespace
+
+BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
+                           LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                           LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
+  return CreateMachineProcess(applicationName, commandLine, inheritHandles, creationFlags, environment,
+                              currentDirectory, startupInfo, info, false);
+}
+
+BOOL winhost::CreateProcess64(LPCWSTR applicationName, LPWSTR commandLine, LPVOID environment,
+                              LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
+  return CreateMachineProcess(applicationName, commandLine, TRUE, CREATE_UNICODE_ENVIRONMENT, environment, nullptr,
+                              startupInfo, info, true);
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
