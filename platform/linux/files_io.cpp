@@ -143,9 +143,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   }
   struct stat opened;
   fstat(fd, &opened);
-  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows.
+  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
+  // neither do devices and pipes (NUL is shared by everyone).
   const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
-  if (const DWORD error = rights ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
+  const bool tracked = rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
+  if (const DWORD error = tracked ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
     close(fd);
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
