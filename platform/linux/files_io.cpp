@@ -181,8 +181,11 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   const int fd = file->Descriptor();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
   if (file->unbuffered) {
+    // After a short read at the end the position is unaligned; the next read still finds the end.
+    struct stat st;
     const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
-    if (!UnbufferedTransferAllowed(buffer, length, at)) return Fail(ERROR_INVALID_PARAMETER);
+    const bool atEnd = !overlapped && fstat(fd, &st) == 0 && at >= st.st_size;
+    if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : at)) return Fail(ERROR_INVALID_PARAMETER);
   }
   auto* out = static_cast<char*>(buffer);
   DWORD total = 0;
