@@ -113,7 +113,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
       SetLastError(ERROR_FILE_EXISTS);
       return INVALID_HANDLE_VALUE;
     }
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & (share::kWrite | share::kDelete)) || truncate)) {
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & share::kWrite) || truncate)) {
       SetLastError(ERROR_ACCESS_DENIED);  // a read-only file
       return INVALID_HANDLE_VALUE;
     }
