@@ -7,6 +7,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 #include <winhost/processes.h>
+#include <winhost/system_folders.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -136,8 +137,8 @@ std::vector<std::u16string> SearchFolders() {
   folders.push_back(winhost::ToWindowsPath(own.substr(0, own.rfind('/'))));
   folders.push_back(u".");
   if (!winhost::MachineRoot().empty()) {
-    folders.push_back(u"C:\\Windows\\System32");  // SysWOW64 for a 32-bit program on x64
-    folders.push_back(u"C:\\Windows");
+    folders.push_back(winhost::SystemFolder());  // SysWOW64 for a 32-bit program on x64
+    folders.push_back(winhost::WindowsFolder());
   }
   if (const char* path = std::getenv("PATH")) {
     const std::u16string list = utf16::FromUtf8(path);
@@ -215,7 +216,7 @@ DWORD FindProgramOfLine(std::u16string_view line, std::string& hostPath, std::u1
 
 bool InRealSystem32(const std::u16string& windowsPath) {
   const std::u16string folder = windowsPath.substr(0, windowsPath.rfind(u'\\'));
-  return utf16::EqualIgnoreCase(folder, u"C:\\Windows\\System32");
+  return utf16::EqualIgnoreCase(folder, winhost::SystemFolder());
 }
 
 std::vector<std::string> EnvironmentFrom(LPVOID block, bool unicode) {

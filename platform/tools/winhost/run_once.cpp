@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
+#include <winhost/system_folders.h>
 
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ bool RunView(REGSAM view) {
 bool RunRunOnceCommands() {
   // The commands run in the Windows folder, as they do when the shell starts them at logon.
   std::string windows;
-  if (MapToHostPath(u"C:\\Windows", windows) == ERROR_SUCCESS && chdir(windows.c_str()) != 0) return false;
+  if (MapToHostPath(WindowsFolder(), windows) == ERROR_SUCCESS && chdir(windows.c_str()) != 0) return false;
   bool allStarted = RunView(KEY_WOW64_64KEY);
   if (Settings().x64) allStarted = RunView(KEY_WOW64_32KEY) && allStarted;
   return allStarted;

@@ -1,14 +1,23 @@
 #include "system_programs.h"
 
+#include <windows.h>
+#include <winhost/paths.h>
+#include <winhost/system_folders.h>
+
 #include <filesystem>
+#include <vector>
 
 namespace winhost::tool {
 
 bool PlaceSystemPrograms(const MachineSettings& settings, std::string* error) {
   namespace fs = std::filesystem;
-  const fs::path c = fs::path(MachineRoot()) / "drives" / "c" / "Windows";
-  std::vector<fs::path> folders = {c / "System32"};
-  if (settings.x64) folders.push_back(c / "SysWOW64");
+  std::string windows;
+  if (MapToHostPath(WindowsFolder(), windows) != ERROR_SUCCESS) {
+    *error = "the machine has no Windows folder";
+    return false;
+  }
+  std::vector<fs::path> folders = {fs::path(windows) / "System32"};
+  if (settings.x64) folders.push_back(fs::path(windows) / "SysWOW64");
   std::error_code failed;
   for (const char* name : {WINHOST_SYSTEM_PROGRAM_NAMES}) {
     const fs::path program = fs::path(WINHOST_SYSTEM_PROGRAMS_DIR) / (std::string(name) + ".exe");
