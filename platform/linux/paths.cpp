@@ -60,7 +60,6 @@ void AppendNames(Parsed& p, V16 text, bool windowsNames) {
   }
 }
 
-
 std::string CurrentHostDirectory() {
   char buffer[PATH_MAX];
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
