@@ -82,7 +82,8 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
     return INVALID_HANDLE_VALUE;
   }
   // A drive's root has no "." and ".." entries.
-  const bool driveRoot = ToWindowsPath(host).size() == 3;
+  const std::u16string windowsFolder = ToWindowsPath(host);
+  const bool driveRoot = windowsFolder.size() == 3 && windowsFolder[1] == u':';
   auto find = std::make_shared<FindObject>();
   while (const dirent* e = readdir(dir)) {
     const std::string_view raw(e->d_name);

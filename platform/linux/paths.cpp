@@ -60,7 +60,6 @@ void AppendNames(Parsed& p, V16 text, bool windowsNames) {
   }
 }
 
-
 std::string CurrentHostDirectory() {
   char buffer[PATH_MAX];
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
@@ -241,6 +240,11 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
   Parsed p;
   if (const DWORD error = Parse(path, p)) return error;
   if (leaf && !p.names.empty()) *leaf = utf16::ToUtf8(p.names.back());
+  // NUL names the null device in every folder.
+  if (!p.names.empty() && Same(p.names.back(), u"NUL")) {
+    hostPath = "/dev/null";
+    return ERROR_SUCCESS;
+  }
   if (!p.drive) {
     hostPath = "/" + utf16::ToUtf8(JoinNames(p.names, u'/'));
     return ERROR_SUCCESS;
@@ -248,10 +252,6 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
   if (DrivesFolder().empty()) return ERROR_PATH_NOT_FOUND;
   for (const U16& n : p.names) {
     if (!ValidName(n)) return ERROR_INVALID_NAME;
-  }
-  if (!p.names.empty() && Same(p.names.back(), u"NUL")) {
-    hostPath = "/dev/null";
-    return ERROR_SUCCESS;
   }
   Redirect(p);
   const std::string root = DrivesFolder() + "/" + static_cast<char>(UpperLetter(p.drive) - u'A' + 'a');

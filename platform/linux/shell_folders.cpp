@@ -4,6 +4,7 @@
 #include <winhost/cmdline.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
+#include <winhost/system_folders.h>
 
 #include <cstring>
 #include <string>
@@ -43,9 +44,9 @@ std::u16string FolderPath(int id) {
     case CSIDL_LOCAL_APPDATA:
       return nt6 ? profile + u"\\AppData\\Local" : profile + u"\\Local Settings\\Application Data";
     case CSIDL_COMMON_APPDATA: return nt6 ? allUsers : allUsers + u"\\Application Data";
-    case CSIDL_WINDOWS: return u"C:\\Windows";
-    case CSIDL_SYSTEM: return u"C:\\Windows\\system32";
-    case CSIDL_SYSTEMX86: return s.x64 ? u"C:\\Windows\\SysWOW64" : u"C:\\Windows\\system32";
+    case CSIDL_WINDOWS: return winhost::WindowsFolder();
+    case CSIDL_SYSTEM: return winhost::WindowsFolder() + u"\\system32";
+    case CSIDL_SYSTEMX86: return winhost::WindowsFolder() + (s.x64 ? u"\\SysWOW64" : u"\\system32");
     case CSIDL_PROGRAM_FILES: return programFiles;
     case CSIDL_PROGRAM_FILESX86: return programFiles32;
     case CSIDL_PROGRAM_FILES_COMMON: return programFiles + u"\\Common Files";

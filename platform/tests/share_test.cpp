@@ -63,6 +63,18 @@ TEST_F(ShareTest, SecondOpenMustFitTheFirst) {
   }
 }
 
+TEST_F(ShareTest, DevicesAreSharedByEveryone) {
+  HANDLE first = CreateFileW(u"C:\\share\\NUL", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  HANDLE second = CreateFileW(u"nul", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(second, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(second, "gone", 4, &n, nullptr));
+  EXPECT_EQ(n, 4u);
+  CloseHandle(second);
+  CloseHandle(first);
+}
+
 // A child process that holds Held.txt open with the given share mode until it is killed.
 class Holder {
  public:

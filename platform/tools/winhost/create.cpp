@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "machine_layout.h"
+#include "system_programs.h"
 #include "windows_releases.h"
 
 namespace winhost::tool {
@@ -74,7 +75,7 @@ int Create(const Args& given) {
 
   std::string failure;
   if (!WriteBaseRegistry(settings, *FindRelease(settings.versionMajor, settings.versionMinor), &failure) ||
-      !MakeFolders(settings, &failure)) {
+      !MakeFolders(settings, &failure) || !PlaceSystemPrograms(settings, &failure)) {
     return Fail("create: " + failure);
   }
   return kOk;

@@ -8,6 +8,7 @@
 #include <winhost/machine.h>
 
 #include "cli.h"
+#include "run_once.h"
 #include "utf16.h"
 
 namespace winhost::tool {
@@ -20,8 +21,10 @@ const char kHelp[] =
     "scheduled for the restart (PendingFileRenameOperations under HKLM\\SYSTEM\\CurrentControlSet\\\n"
     "Control\\Session Manager) are carried out in the order they were recorded and the list is\n"
     "cleared. A target marked with ! replaces an existing file; an empty target deletes the source\n"
-    "(a file, or a folder when it is empty). Prints a line per operation; exits with 1 when one of\n"
-    "them failed (the others are carried out all the same, as Windows does).\n";
+    "(a file, or a folder when it is empty). Then each RunOnce command (HKLM\\SOFTWARE\\Microsoft\\\n"
+    "Windows\\CurrentVersion\\RunOnce, both views) runs once and its value is deleted. Prints a line\n"
+    "per operation; exits with 1 when one of them failed (the others are carried out all the same,\n"
+    "as Windows does).\n";
 
 const WCHAR kSessionManager[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const WCHAR kPendingRenames[] = u"PendingFileRenameOperations";
@@ -107,7 +110,8 @@ struct BootStep {
 
 const BootStep kBootSteps[] = {
     {CarryOutPendingRenames},
-    // The RunOnce commands follow here: Windows runs them after the renames, at logon.
+    // Windows runs the RunOnce commands after the renames, at logon.
+    {RunRunOnceCommands},
 };
 
 int Restart(const Args& given) {
