@@ -1,6 +1,6 @@
 // A scenario of registry and file calls that prints what each call returned. The same source is built
 // for Linux (run on a simulated machine) and for Windows (run under wine64, the real API); the test
-// platform.wine_scenario compares the two outputs line by line. Files go to the current folder, keys to
+// platform.wine_registry_files compares the two outputs line by line. Files go to the current folder, keys to
 // HKCU\Software\WinhostScenario; both are removed at the start and at the end.
 #include <windows.h>
 #include <shlwapi.h>

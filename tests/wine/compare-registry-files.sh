@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the registry and file scenario on a fresh simulated machine (as a 64-bit program, in C:\) and
 # under wine64 (in a scratch folder), and fails unless both print the same.
-#   compare-scenario.sh WINHOST LINUX_PROGRAM WINDOWS_PROGRAM
+#   compare-registry-files.sh WINHOST LINUX_PROGRAM WINDOWS_PROGRAM
 set -euo pipefail
 winhost=$1
 linux=$2
