@@ -27,21 +27,21 @@ private slots:
     void wizardOpensInTheStoredLanguage();
 
 private:
-    // Runs the machine tool: winhost VERB DIR ARGS...
-    bool winhost(const QString &verb, const QStringList &args = {});
+    // Runs the machine tool, winhost VERB DIR ARGS..., and tells whether it succeeded; a failure is
+    // reported unless it may be expected.
+    bool winhost(const QString &verb, const QStringList &args = {}, bool mayFail = false);
 
     QTemporaryDir machine;
 };
 
-bool MachineTest::winhost(const QString &verb, const QStringList &args)
+bool MachineTest::winhost(const QString &verb, const QStringList &args, bool mayFail)
 {
     QProcess tool;
     tool.start(QStringLiteral(WINHOST_TOOL), QStringList{verb, machine.path()} + args);
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+    const bool ok = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (!ok && !mayFail)
         qWarning("winhost %s: %s", qPrintable(verb), tool.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 void MachineTest::initTestCase()
@@ -57,8 +57,8 @@ void MachineTest::init()
 {
     resetWizardState();
     // Both views start without the product's uninstall key.
-    winhost("reg", {"delete", uninstallKey});
-    winhost("reg", {"delete", uninstallKey, "--32"});
+    winhost("reg", {"delete", uninstallKey}, true);
+    winhost("reg", {"delete", uninstallKey, "--32"}, true);
 }
 
 void MachineTest::readsTheStoredLine_data()
