@@ -50,6 +50,14 @@ bool UnbufferedTransferAllowed(const void* buffer, DWORD length, off_t offset) {
   return Aligned(buffer) && length % kSectorSize == 0 && offset % kSectorSize == 0;
 }
 
+// After a short read the file pointer of an unbuffered file rests at its unaligned end; reading on
+// through the file pointer (not at an explicit offset) then gives 0 bytes instead of error 87, so a
+// reader that reads whole blocks until it gets nothing ends cleanly.
+bool AtOrPastEnd(int fd, off_t offset) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && offset >= st.st_size;
+}
+
 off_t OffsetOf(const OVERLAPPED* overlapped) {
   return static_cast<off_t>((static_cast<std::uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
 }
@@ -178,7 +186,10 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
   if (file->unbuffered) {
     const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
-    if (!UnbufferedTransferAllowed(buffer, length, at)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!UnbufferedTransferAllowed(buffer, length, at)) {
+      if (!overlapped && UnbufferedTransferAllowed(buffer, length, 0) && AtOrPastEnd(fd, at)) return TRUE;
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
   }
   auto* out = static_cast<char*>(buffer);
   DWORD total = 0;

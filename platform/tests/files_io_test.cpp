@@ -213,6 +213,15 @@ TEST_F(UnbufferedTest, ReadsShortAtTheEndOfAnUnalignedFile) {
   EXPECT_EQ(std::string(block_, 5), "12345");
   EXPECT_FALSE(ReadFile(h, block_, 100, &n, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // Reading on through the file pointer, now at the unaligned end: nothing, and no error.
+  n = 1;
+  EXPECT_TRUE(ReadFile(h, block_, 65536, &n, nullptr));
+  EXPECT_EQ(n, 0u);
+  // At an explicit unaligned offset the alignment rule holds even at the end.
+  OVERLAPPED at{};
+  at.Offset = 5;
+  EXPECT_FALSE(ReadFile(h, block_, 2048, &n, &at));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   CloseHandle(h);
 }
 

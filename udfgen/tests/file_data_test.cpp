@@ -72,8 +72,9 @@ TEST_F(FileData, UnalignedDataIsCopied) {
 }
 
 TEST_F(FileData, OutputThatSkipsGetsZeroRunsAsOneSkip) {
-  // 5 bytes and 22 sectors of data leave one sector in the buffer before the tail's 221 zero
-  // sectors: 31 fill the buffer, the other 190 are one skip.
+  // The start's 238 zero sectors: 13 complete the first chunk, 225 are skipped, and the buffer
+  // starts empty at sector 257. Then 5 bytes and 23 sectors of data leave one sector in the buffer
+  // before the tail's 221 zero sectors: 31 fill the buffer, the other 190 are one skip.
   for (const uint32_t flags : {0u, SinkCanSkip}) {
     SCOPED_TRACE(flags);
     TearDown();
@@ -82,17 +83,16 @@ TEST_F(FileData, OutputThatSkipsGetsZeroRunsAsOneSkip) {
     UdfNode* a = File(u"a.txt");
     UdfNode* b = File(u"b.bin");
     ASSERT_EQ(0, WriteAndClose(a, "hello"));
-    ASSERT_EQ(0, WriteAndClose(b, std::string(22 * 2048, 'b')));
+    ASSERT_EQ(0, WriteAndClose(b, std::string(23 * 2048, 'b')));
     ASSERT_EQ(0, FlushGenerator(generator));
     ExpectWellFormedCalls();
-    EXPECT_EQ(uint64_t{543} * 2048, sink.size);
+    EXPECT_EQ(uint64_t{544} * 2048, sink.size);
     std::vector<uint64_t> skips;
     for (const SinkCall& call : sink.calls)
       if (call.data == nullptr) skips.push_back(call.count);
     if (flags == 0) {
       EXPECT_TRUE(skips.empty());
     } else {
-      // The start's 238 zero sectors: 13 complete the first chunk, 225 are skipped.
       EXPECT_EQ(std::vector<uint64_t>({225 * 2048, 389120}), skips);
     }
   }

@@ -37,7 +37,9 @@ class GeneratorFixture : public ::testing::Test {
   void ExpectWellFormedCalls(uint32_t chunkSize = 65536) const {
     for (const SinkCall& call : sink.calls) {
       EXPECT_EQ(0u, call.count % 2048);
-      if (call.data != nullptr) EXPECT_LE(call.count, chunkSize);
+      if (call.data != nullptr) {
+        EXPECT_LE(call.count, chunkSize);
+      }
     }
   }
 

@@ -12,8 +12,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Crc16Bytes(uint16_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
-
 TEST(UdfPrimitives, CrcTableAndVectors) {
   CrcTable table;
   BuildCrcTable(table);

@@ -29,7 +29,7 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-RunResult Run(const std::string& command) {
+RunResult RunCommand(const std::string& command) {
   RunResult result;
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return result;
@@ -100,7 +100,7 @@ class Readers {
  public:
   // udfinfo: the label and the counts of files and folders (the root included).
   void CheckUdfinfo(const fs::path& image, const Tree& tree) {
-    const RunResult info = Run("udfinfo --utf8 " + Quote(image.string()));
+    const RunResult info = RunCommand("udfinfo --utf8 " + Quote(image.string()));
     ASSERT_EQ(0, info.status) << info.output;
     EXPECT_NE(std::string::npos, info.output.find("\nlabel=" + tree.label + "\n")) << info.output;
     EXPECT_NE(std::string::npos, info.output.find("numfiles=" + std::to_string(tree.files.size()) + "\n"))
@@ -114,7 +114,7 @@ class Readers {
   // unrecorded one, so the file whose data starts there (the first one written) is compared by size.
   void CheckUdfread(const fs::path& image, const Tree& tree, const fs::path& into) {
     fs::create_directories(into);
-    const RunResult listing = Run(Quote(UDFREAD_LIST) + " " + Quote(image.string()) + " " + Quote(into.string()));
+    const RunResult listing = RunCommand(Quote(UDFREAD_LIST) + " " + Quote(image.string()) + " " + Quote(into.string()));
     ASSERT_EQ(0, listing.status) << listing.output;
     EXPECT_NE(std::string::npos, listing.output.find("label\t" + tree.label + "\n")) << listing.output;
     const auto expected = Expected(tree);
@@ -133,9 +133,11 @@ class Readers {
 
   // 7-Zip: finds the volume through the anchor in sector 256, so only images of an enforced size.
   void CheckSevenZip(const fs::path& image, const Tree& tree, const fs::path& into) {
-    const RunResult run = Run("7zz x -y -o" + Quote(into.string()) + " " + Quote(image.string()));
+    const RunResult run = RunCommand("7zz x -y -o" + Quote(into.string()) + " " + Quote(image.string()));
     // It calls the metadata after the data a "Headers Error" and says so in its status; nothing else.
-    if (run.status != 0) EXPECT_NE(std::string::npos, run.output.find("Headers Error")) << run.output;
+    if (run.status != 0) {
+      EXPECT_NE(std::string::npos, run.output.find("Headers Error")) << run.output;
+    }
     EXPECT_EQ(std::string::npos, run.output.find("ERROR: ")) << run.output;
     EXPECT_EQ(Expected(tree), ReadTree(into));
   }
@@ -153,7 +155,7 @@ class ReadersAgree : public ::testing::Test {
     for (const bool enforced : {true, false}) {
       SCOPED_TRACE(enforced ? "exact size" : "open size");
       const fs::path image = temp / (enforced ? "exact.udf" : "open.udf");
-      const RunResult made = Run(Quote(UDFIMAGE) + " -q -l " + Quote(tree.label) + (enforced ? "" : " --open-size") +
+      const RunResult made = RunCommand(Quote(UDFIMAGE) + " -q -l " + Quote(tree.label) + (enforced ? "" : " --open-size") +
                                  " " + Quote(source.string()) + " " + Quote(image.string()));
       ASSERT_EQ(0, made.status) << made.output;
       CheckSize(made.output, image, tree, enforced);

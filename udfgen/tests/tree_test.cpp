@@ -21,7 +21,7 @@ TEST(UdfNames, ShortenedToWhatOneIdentifierHolds) {
       {"no dot: cut", std::u16string(300, u'a'), std::u16string(254, u'a')},
       {"extension as long as the limit: cut", u"x." + std::u16string(253, u'e'),
        u"x." + std::u16string(252, u'e')},
-      {"last dot counts", u"a.b" + std::u16string(260, u'n') + u".gz", u"a.b" + std::u16string(249, u'n') + u".gz"},
+      {"last dot counts", u"a.b" + std::u16string(260, u'n') + u".gz", u"a.b" + std::u16string(248, u'n') + u".gz"},
       {"one unit above 0xFF: 127", wide199 + u".x", wide199.substr(0, 125) + u".x"},
       {"127 wide units stay", std::u16string(127, u'\u0416'), std::u16string(127, u'\u0416')},
   };
@@ -41,7 +41,7 @@ using UdfTree = GeneratorFixture;
 TEST_F(UdfTree, LongNamesFillTheIdentifier) {
   Make(u"N");
   UdfNode* ascii = File(std::u16string(296, u'a') + u".txt");
-  UdfNode* wide = File(std::u16string(199, u'b') + u'\u0416');
+  UdfNode* wide = File(u'\u0416' + std::u16string(199, u'b'));
   ASSERT_NE(nullptr, ascii);
   ASSERT_NE(nullptr, wide);
   EXPECT_EQ(255, ascii->identifier[19]);

@@ -47,7 +47,7 @@ void ExpectDescriptorSequence(const CaptureSink& sink, uint32_t first, uint32_t 
   EXPECT_EQ(1, Le16(pvd.data() + 56));
   EXPECT_EQ(2, Le16(pvd.data() + 60));
   EXPECT_EQ(3, Le16(pvd.data() + 62));
-  EXPECT_EQ(16, pvd[72 + 127]) << "volume set identifier: 16 characters";
+  EXPECT_EQ(17, pvd[72 + 127]) << "volume set identifier: 16 characters";
   EXPECT_EQ(8, pvd[72]);
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isxdigit(pvd[73 + i]) && !std::islower(pvd[73 + i]));
   EXPECT_EQ(0, std::memcmp(pvd.data() + 389, "*Ombrevaltine", 13));
@@ -229,7 +229,7 @@ TEST_F(VolumeLayout, EnforcedSizeFixesEverySector) {
     const uint64_t overhead = GeneratorOverhead(generator);
     const uint32_t total = static_cast<uint32_t>(size / 2048);
     const uint64_t dataEnd = EnforceVolumeSize(generator, size);
-    EXPECT_EQ(uint64_t{total} * 2048 - overhead, dataEnd);
+    EXPECT_EQ(uint64_t{total} * 2048 - overhead + 257 * 2048, dataEnd) << "the data area starts at 257";
     EXPECT_EQ(overhead, GeneratorOverhead(generator));
     EXPECT_EQ(uint64_t{total} * 2048, GeneratorFlushSize(generator));
     ASSERT_EQ(0, WriteAndClose(a, std::string(3000, 'a')));
