@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "generator.h"
+#include "wtext.h"
 
 struct UdfContext {
   UdfGenerator* generator = nullptr;

@@ -22,7 +22,11 @@
 #include <wchar.h>
 typedef wchar_t KyUdfChar;
 #define KYUDF_API __stdcall
-#define KYUDF_EXPORT
+#ifdef TAMBERLIN_BUILDING
+#define KYUDF_EXPORT __declspec(dllexport)
+#else
+#define KYUDF_EXPORT __declspec(dllimport)
+#endif
 #else
 #ifndef __cplusplus
 #include <uchar.h>

@@ -33,7 +33,7 @@ struct Source {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: udfgen_wine_image FOLDER\n");
+    fprintf(stderr, "usage: udfgen_dll_caller FOLDER\n");
     return 2;
   }
   MultiByteToWideChar(CP_ACP, 0, argv[1], -1, folder, MAX_PATH);
