@@ -2,6 +2,7 @@
 // of entry points, each present from the Windows version that introduced it on.
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
 
 #include <unistd.h>
 
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "module_table.h"
-#include "text.h"
+#include "utf16.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ FARPROC Entry(F* function) {
 
 const EntryPoint kKernel32[] = {
     {"IsWow64Process", Entry(&IsWow64Process), 5, 1},
+    {"Wow64DisableWow64FsRedirection", Entry(&Wow64DisableWow64FsRedirection), 5, 2},
+    {"Wow64RevertWow64FsRedirection", Entry(&Wow64RevertWow64FsRedirection), 5, 2},
     {"GetNativeSystemInfo", Entry(&GetNativeSystemInfo), 5, 1},
 };
 
@@ -46,12 +49,12 @@ const char kOwnModule = 0;
 
 const SystemLibrary* LibraryByName(LPCWSTR name) {
   if (!name) return nullptr;
-  std::u16string_view n(name, winhost::WideLength(name));
+  std::u16string_view n(name, utf16::Length(name));
   const size_t slash = n.find_last_of(u"\\/");
   if (slash != std::u16string_view::npos) n.remove_prefix(slash + 1);
-  if (n.size() > 4 && winhost::EqualsIgnoreCase(n.substr(n.size() - 4), u".dll")) n.remove_suffix(4);
+  if (n.size() > 4 && utf16::EqualIgnoreCase(n.substr(n.size() - 4), u".dll")) n.remove_suffix(4);
   for (const SystemLibrary& lib : kLibraries) {
-    if (winhost::EqualsIgnoreCase(n, lib.name)) return &lib;
+    if (utf16::EqualIgnoreCase(n, lib.name)) return &lib;
   }
   return nullptr;
 }
@@ -124,4 +127,33 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
   }
   SetLastError(ERROR_PROC_NOT_FOUND);
   return nullptr;
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size) {
+  std::u16string name;
+  if (winhost::IsOwnModule(module)) {
+    name = winhost::ToWindowsPath(winhost::OwnExecutablePath());
+  } else if (const SystemLibrary* lib = LibraryByHandle(module)) {
+    // A 32-bit program on x64 has the 32-bit copies of the system libraries.
+    name = std::u16string(winhost::IsWow64Process() ? u"C:\\Windows\\SysWOW64\\" : u"C:\\Windows\\system32\\") +
+           lib->name + u".dll";
+  } else {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  if (!path || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  // Too small a buffer gets the name cut short, still terminated, and the buffer's size back.
+  if (name.size() >= size) {
+    name.copy(path, size - 1);
+    path[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  name.copy(path, name.size());
+  path[name.size()] = 0;
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(name.size());
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text.h"
+#include "utf16.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr KnownLocale kLocales[] = {
 };
 
 bool SameName(const std::string& a, const char* b) {
-  return winhost::EqualsIgnoreCase(winhost::Utf8ToUtf16(a), winhost::Utf8ToUtf16(b));
+  return utf16::EqualIgnoreCase(utf16::FromUtf8(a), utf16::FromUtf8(b));
 }
 
 // The machine's locale: a known one with its LCID, or the setting's own name with the LCID that
@@ -76,7 +76,7 @@ int WINAPI GetLocaleInfoW(LCID lcid, LCTYPE type, LPWSTR data, int size) {
     case LOCALE_SNAME: answer = name; break;
     default: SetLastError(ERROR_INVALID_FLAGS); return 0;
   }
-  const std::u16string wide = winhost::Utf8ToUtf16(answer);
+  const std::u16string wide = utf16::FromUtf8(answer);
   const int needed = static_cast<int>(wide.size()) + 1;
   if (size == 0) return needed;
   if (size < needed) {

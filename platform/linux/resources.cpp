@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "module_table.h"
-#include "text.h"
+#include "utf16.h"
 
 // Defined by the generated resource file; absent (null) in a program without resources.
 extern "C" __attribute__((weak)) const WinhostResourceEntry winhost_resources[];
@@ -29,7 +29,7 @@ ResourceId FromCaller(LPCWSTR value) {
     r.id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(value));
     return r;
   }
-  std::u16string_view text(value, winhost::WideLength(value));
+  std::u16string_view text(value, utf16::Length(value));
   // "#123" names the integer id 123.
   if (text.size() > 1 && text[0] == u'#') {
     unsigned long id = 0;
@@ -66,7 +66,7 @@ ResourceId FromTable(const char* text, unsigned long id) {
     r.isInteger = true;
     r.id = static_cast<WORD>(id);
   } else {
-    r.text = winhost::Utf8ToUtf16(text);
+    r.text = utf16::FromUtf8(text);
   }
   return r;
 }
@@ -87,7 +87,7 @@ const std::vector<Resource>& Resources() {
 
 bool Matches(const ResourceId& a, const ResourceId& b) {
   if (a.isInteger != b.isInteger) return false;
-  return a.isInteger ? a.id == b.id : winhost::EqualsIgnoreCase(a.text, b.text);
+  return a.isInteger ? a.id == b.id : utf16::EqualIgnoreCase(a.text, b.text);
 }
 
 // Finds type and name; language -1 takes the best language as FindResourceW does: neutral, then the

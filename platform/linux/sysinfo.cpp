@@ -1,12 +1,13 @@
 // Version, processor and WOW64 answers from the machine's settings.
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
 
 #include <unistd.h>
 
 #include <string>
 
-#include "text.h"
+#include "utf16.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW info) {
   info->dwBuildNumber = v.build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   if (v.servicePack) {
-    const std::u16string sp = winhost::Utf8ToUtf16("Service Pack " + std::to_string(v.servicePack));
+    const std::u16string sp = utf16::FromUtf8("Service Pack " + std::to_string(v.servicePack));
     sp.copy(info->szCSDVersion, sp.size());
   }
   if (extended) {
@@ -94,5 +95,24 @@ BOOL WINAPI IsWow64Process(HANDLE process, PBOOL wow64) {
     return FALSE;
   }
   *wow64 = winhost::IsWow64Process() ? TRUE : FALSE;
+  return TRUE;
+}
+
+// The saved state is the redirection before the call: null when it was enabled.
+BOOL WINAPI Wow64DisableWow64FsRedirection(PVOID* oldValue) {
+  if (!oldValue || !winhost::IsWow64Process()) {
+    SetLastError(oldValue ? ERROR_INVALID_FUNCTION : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *oldValue = winhost::SetWow64FsRedirection(false) ? nullptr : reinterpret_cast<PVOID>(1);
+  return TRUE;
+}
+
+BOOL WINAPI Wow64RevertWow64FsRedirection(PVOID oldValue) {
+  if (!winhost::IsWow64Process()) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  winhost::SetWow64FsRedirection(oldValue == nullptr);
   return TRUE;
 }
