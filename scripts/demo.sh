@@ -6,3 +6,16 @@ bash scripts/install-deps.sh
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release
 echo "built in build/linux-release"
+
+# A UDF image of a small sample tree made with udfimage, and udfinfo's view of it.
+build=build/linux-release
+sample=$(mktemp -d)
+trap 'rm -rf "$sample"' EXIT
+mkdir -p "$sample/Sample/docs" "$sample/Sample/Ünïcødé €" "$sample/Sample/empty folder"
+cp README.md "$sample/Sample/"
+cp docs/ARCHITECTURE.md "$sample/Sample/docs/"
+echo "Grüße aus Tamberlin" >"$sample/Sample/Ünïcødé €/grüße.txt"
+: >"$sample/Sample/empty file"
+echo
+"$build/udfgen/tools/udfimage" -l SAMPLE "$sample/Sample" "$build/sample.udf"
+udfinfo "$build/sample.udf"

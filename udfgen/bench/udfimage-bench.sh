@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Benchmark (not a test): makes images of two data sets with udfimage and with `genisoimage -udf`,
-# and a plain copy of the same data (every file concatenated into one file), and prints one table:
-# seconds, MB/s and peak RSS of each. Every run ends with its output on the disk (sync), and the
+# and a plain copy of the same data (every file concatenated into one file, with cat), and prints one
+# table: seconds, MB/s and peak RSS of each. A second copy (direct_copy.c) moves the same data with the
+# library's own I/O discipline (unbuffered 64 KiB reads and writes, one at a time), to show what that
+# discipline costs apart from the image format. Every run ends with its output on the disk (sync), and the
 # page cache is dropped before each run when this user may do that, so every contender reads its
 # sources from the disk.
-#   (a) 1,000 files of 1 MiB     (b) 50,000 files of 4 KiB
+#   (a) 1,000 files of 1 MiB in one folder     (b) 50,000 files of 4 KiB in 50 folders
 # usage: udfgen/bench/udfimage-bench.sh [BUILD-DIR]   (default build/linux-release, built if missing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,11 +22,16 @@ done
 
 work=$(mktemp -d "${BENCH_DIR:-/var/tmp}/udfimage-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/direct_copy" udfgen/bench/direct_copy.c
 
 # Data sets of random bytes, one source file cut into pieces.
 mkdir -p "$work/a" "$work/b"
 head -c $((1000 * 1048576)) /dev/urandom | (cd "$work/a" && split -b 1048576 -a 4 - file-)
-head -c $((50000 * 4096)) /dev/urandom | (cd "$work/b" && split -b 4096 -a 5 - file-)
+# (b) in 50 folders of 1,000 files: genisoimage cannot name 50,000 files of one folder apart.
+for i in $(seq -w 1 50); do
+  mkdir "$work/b/folder-$i"
+  head -c $((1000 * 4096)) /dev/urandom | (cd "$work/b/folder-$i" && split -b 4096 -a 3 - file-)
+done
 
 can_drop=no
 if [ -w /proc/sys/vm/drop_caches ]; then can_drop=yes; fi
@@ -56,14 +63,16 @@ for set in a b; do
   src=$work/$set
   declare -A result=()
   result[copy]=$(run "find $src -type f -print0 | sort -z | xargs -0 cat > $work/out")
+  result[direct]=$(run "find $src -type f | sort | $work/direct_copy $work/out")
   result[udfimage]=$(run "$udfimage -q $src $work/out")
   result[genisoimage]=$(run "genisoimage -quiet -udf -o $work/out $src")
   copy_seconds=${result[copy]%% *}
-  for tool in copy udfimage genisoimage; do
+  for tool in copy direct udfimage genisoimage; do
     read -r seconds rss <<<"${result[$tool]}"
     name=$tool
     case $tool in
       copy) name="plain copy (cat)" ;;
+      direct) name="unbuffered copy" ;;
       genisoimage) name="genisoimage -udf" ;;
     esac
     awk -v l="$label" -v n="$name" -v s="$seconds" -v r="$rss" -v b="$bytes" -v c="$copy_seconds" \
