@@ -1,5 +1,7 @@
 #include <winhost/cmdline.h>
 
+#include <algorithm>
+
 namespace winhost {
 
 namespace {
@@ -87,11 +89,11 @@ std::u16string JoinCommandLine(const std::vector<std::u16string>& arguments) {
   std::u16string line;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (i) line.push_back(u' ');
-    // The program name has no escapes: it is quoted whole when it holds white space.
-    if (i == 0 && arguments[0].find_first_of(u" \t") != std::u16string::npos) {
-      line += u"\"" + arguments[0] + u"\"";
-    } else if (i == 0 && !arguments[0].empty()) {
-      line += arguments[0];
+    // The program name has no escapes: it is quoted whole when it is empty or holds a character
+    // that would end it (any up to the blank).
+    if (i == 0) {
+      const bool plain = std::none_of(arguments[0].begin(), arguments[0].end(), [](char16_t c) { return c <= u' '; });
+      line += plain && !arguments[0].empty() ? arguments[0] : u"\"" + arguments[0] + u"\"";
     } else {
       line += QuoteArgument(arguments[i]);
     }

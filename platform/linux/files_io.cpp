@@ -50,14 +50,6 @@ bool UnbufferedTransferAllowed(const void* buffer, DWORD length, off_t offset) {
   return Aligned(buffer) && length % kSectorSize == 0 && offset % kSectorSize == 0;
 }
 
-// After a short read the file pointer of an unbuffered file rests at its unaligned end; reading on
-// through the file pointer (not at an explicit offset) then gives 0 bytes instead of error 87, so a
-// reader that reads whole blocks until it gets nothing ends cleanly.
-bool AtOrPastEnd(int fd, off_t offset) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && offset >= st.st_size;
-}
-
 off_t OffsetOf(const OVERLAPPED* overlapped) {
   return static_cast<off_t>((static_cast<std::uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
 }
@@ -121,7 +113,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
       SetLastError(ERROR_FILE_EXISTS);
       return INVALID_HANDLE_VALUE;
     }
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & (share::kWrite | share::kDelete)) || truncate)) {
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & share::kWrite) || truncate)) {
       SetLastError(ERROR_ACCESS_DENIED);  // a read-only file
       return INVALID_HANDLE_VALUE;
     }
@@ -151,7 +143,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   }
   struct stat opened;
   fstat(fd, &opened);
-  if (const DWORD error = share::Acquire(fd, rights, shareMode & (share::kRead | share::kWrite | share::kDelete))) {
+  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
+  // neither do devices and pipes (NUL is shared by everyone).
+  const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
+  const bool tracked = rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
+  if (const DWORD error = tracked ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
     close(fd);
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
@@ -185,11 +181,11 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   const int fd = file->Descriptor();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
   if (file->unbuffered) {
+    // After a short read at the end the position is unaligned; the next read still finds the end.
+    struct stat st;
     const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
-    if (!UnbufferedTransferAllowed(buffer, length, at)) {
-      if (!overlapped && UnbufferedTransferAllowed(buffer, length, 0) && AtOrPastEnd(fd, at)) return TRUE;
-      return Fail(ERROR_INVALID_PARAMETER);
-    }
+    const bool atEnd = !overlapped && fstat(fd, &st) == 0 && at >= st.st_size;
+    if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : at)) return Fail(ERROR_INVALID_PARAMETER);
   }
   auto* out = static_cast<char*>(buffer);
   DWORD total = 0;

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "file_object.h"
 #include "share_modes.h"
@@ -28,28 +27,6 @@ bool Map(LPCWSTR path, std::string& host) {
 bool StatOrFail(const std::string& host, struct stat& st) {
   if (stat(host.c_str(), &st) == 0) return true;
   return Fail(errno == ENOENT || errno == ENOTDIR ? MissingPathError(host) : ErrorFromErrno(errno));
-}
-
-// Removes the name with `remove` (unlink, rmdir) unless another open of the file denies deleting it, in
-// which case the error is ERROR_SHARING_VIOLATION. A file that cannot be opened to look is not held open
-// by anyone who could deny it.
-BOOL RemoveUnlessDenied(const std::string& host, int openFlags, int (*remove)(const char*)) {
-  const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | openFlags);
-  int result = 0, error = 0;
-  bool denied = false;
-  {
-    std::optional<share::Guard> guard;
-    if (fd >= 0) guard.emplace(fd);
-    denied = guard && guard->Denied(share::kDelete);
-    if (!denied) {
-      result = remove(host.c_str());
-      error = errno;
-    }
-  }
-  if (fd >= 0) close(fd);
-  if (denied) return Fail(ERROR_SHARING_VIOLATION);
-  if (result != 0) return FailWithErrno(error);
-  return TRUE;
 }
 
 bool IsCurrentDirectory(const struct stat& st) {
@@ -113,7 +90,8 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR pathName) {
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   // A folder held open without delete sharing stays, as does the process's own current folder.
   if (IsCurrentDirectory(st)) return Fail(ERROR_SHARING_VIOLATION);
-  return RemoveUnlessDenied(host, O_DIRECTORY, rmdir);
+  const DWORD error = share::RemoveUnlessDenied(host, O_DIRECTORY, rmdir);
+  return error ? Fail(error) : TRUE;
 }
 
 BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
@@ -124,5 +102,6 @@ BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);  // read-only
   if (!S_ISREG(st.st_mode)) return unlink(host.c_str()) == 0 ? TRUE : FailWithErrno(errno);
-  return RemoveUnlessDenied(host, 0, unlink);
+  const DWORD error = share::RemoveUnlessDenied(host, 0, unlink);
+  return error ? Fail(error) : TRUE;
 }

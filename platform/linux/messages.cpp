@@ -222,18 +222,13 @@ bool Expand(const char16_t* text, DWORD flags, va_list* args, std::u16string& ou
 
 }  // namespace
 
-DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD /*languageId*/, LPWSTR buffer,
                             DWORD size, va_list* arguments) {
   const char16_t* text = nullptr;
   if (flags & FORMAT_MESSAGE_FROM_STRING) {
     text = static_cast<const char16_t*>(source);
   } else if (flags & FORMAT_MESSAGE_FROM_SYSTEM) {
-    // The system carries its texts in English only; another language is missing like on Windows.
-    const DWORD primary = languageId & 0x3ff;
-    if (primary != 0 && primary != 9) {
-      SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
-      return 0;
-    }
+    // The machine carries the English texts only; every language asked for gets them.
     text = SystemText(messageId);
     if (!text) {
       SetLastError(ERROR_MR_MID_NOT_FOUND);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
+#include <winhost/system_folders.h>
 
 #include <unistd.h>
 
@@ -135,8 +136,8 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR path, DWORD size) {
     name = winhost::ToWindowsPath(winhost::OwnExecutablePath());
   } else if (const SystemLibrary* lib = LibraryByHandle(module)) {
     // A 32-bit program on x64 has the 32-bit copies of the system libraries.
-    name = std::u16string(winhost::IsWow64Process() ? u"C:\\Windows\\SysWOW64\\" : u"C:\\Windows\\system32\\") +
-           lib->name + u".dll";
+    name = winhost::WindowsFolder() + (winhost::IsWow64Process() ? u"\\SysWOW64\\" : u"\\system32\\") + lib->name +
+           u".dll";
   } else {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;

@@ -33,33 +33,31 @@ struct Parsed {
   bool trailingSeparator = false;
 };
 
-// Adds the names of text to p, resolving "." and "..". Windows drops trailing dots and spaces of a name.
+// Adds the names of text to p, resolving "." and "..". Windows names are trimmed as Windows normalizes
+// them: the last name loses its trailing dots and blanks (unless a separator follows it), any other
+// name a single trailing dot.
 void AppendNames(Parsed& p, V16 text, bool windowsNames) {
   std::size_t i = 0;
-  while (i <= text.size()) {
+  while (i < text.size()) {
+    while (i < text.size() && IsSeparator(text[i])) ++i;
     std::size_t end = i;
-    while (end < text.size() && IsSeparator(text[end])) ++end;
-    i = end;
     while (end < text.size() && !IsSeparator(text[end])) ++end;
     if (i == end) break;
     U16 name(text.substr(i, end - i));
+    const bool last = end == text.size();
     i = end;
+    if (name == u".") continue;
     if (name == u"..") {
       if (!p.names.empty()) p.names.pop_back();
       continue;
     }
-    if (windowsNames) {
+    if (windowsNames && last) {
       while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.pop_back();
+    } else if (windowsNames && name.size() >= 2 && name.back() == u'.' && name[name.size() - 2] != u'.') {
+      name.pop_back();
     }
-    if (name.empty() || name == u".") continue;
-    p.names.push_back(std::move(name));
+    if (!name.empty()) p.names.push_back(std::move(name));
   }
-}
-
-DWORD ParseAbsoluteDrive(V16 path, Parsed& p) {
-  p.drive = UpperLetter(path[0]);
-  AppendNames(p, path.substr(2), true);
-  return ERROR_SUCCESS;
 }
 
 std::string CurrentHostDirectory() {
@@ -71,8 +69,10 @@ std::string CurrentHostDirectory() {
 Parsed CurrentFolder() {
   Parsed p;
   const U16 cwd = ToWindowsPath(CurrentHostDirectory());
+  // Names of the host as they are stored: nothing to trim.
   if (cwd.size() >= 2 && IsLetter(cwd[0]) && cwd[1] == u':') {
-    ParseAbsoluteDrive(cwd, p);
+    p.drive = cwd[0];
+    AppendNames(p, cwd.substr(2), false);
   } else {
     AppendNames(p, cwd, false);
   }
@@ -97,11 +97,11 @@ DWORD Parse(V16 path, Parsed& p) {
   V16 rest = path;
   if (path.size() >= 2 && IsLetter(path[0]) && path[1] == u':') {
     rest = path.substr(2);
-    const char16_t drive = UpperLetter(path[0]);
+    const char16_t drive = path[0];  // in the case given, as GetFullPathNameW keeps it
     if (rest.empty() || !IsSeparator(rest[0])) {
       // C:name is relative to the current folder when it lies on that drive, else to the drive's root.
       Parsed cwd = CurrentFolder();
-      if (cwd.drive == drive) p = std::move(cwd);
+      if (cwd.drive && UpperLetter(cwd.drive) == UpperLetter(drive)) p = std::move(cwd);
     }
     p.drive = drive;
   } else if (IsSeparator(path[0])) {
@@ -130,7 +130,7 @@ bool ValidName(V16 name) {
 }
 
 void Redirect(Parsed& p) {
-  if (p.drive != u'C' || p.names.size() < 2 || !Same(p.names[0], u"Windows") || !IsWow64Process()) return;
+  if (UpperLetter(p.drive) != u'C' || p.names.size() < 2 || !Same(p.names[0], u"Windows") || !IsWow64Process()) return;
   std::vector<U16>& n = p.names;
   if (Same(n[1], u"Sysnative")) {
     n[1] = u"System32";
@@ -240,6 +240,11 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
   Parsed p;
   if (const DWORD error = Parse(path, p)) return error;
   if (leaf && !p.names.empty()) *leaf = utf16::ToUtf8(p.names.back());
+  // NUL names the null device in every folder.
+  if (!p.names.empty() && Same(p.names.back(), u"NUL")) {
+    hostPath = "/dev/null";
+    return ERROR_SUCCESS;
+  }
   if (!p.drive) {
     hostPath = "/" + utf16::ToUtf8(JoinNames(p.names, u'/'));
     return ERROR_SUCCESS;
@@ -248,12 +253,8 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
   for (const U16& n : p.names) {
     if (!ValidName(n)) return ERROR_INVALID_NAME;
   }
-  if (!p.names.empty() && Same(p.names.back(), u"NUL")) {
-    hostPath = "/dev/null";
-    return ERROR_SUCCESS;
-  }
   Redirect(p);
-  const std::string root = DrivesFolder() + "/" + static_cast<char>(p.drive - u'A' + 'a');
+  const std::string root = DrivesFolder() + "/" + static_cast<char>(UpperLetter(p.drive) - u'A' + 'a');
   struct stat st;
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
   hostPath = ResolveCase(root, p.names);

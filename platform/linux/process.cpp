@@ -7,6 +7,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 #include <winhost/processes.h>
+#include <winhost/system_folders.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +33,20 @@
 extern char** environ;
 
 namespace {
+
+// A host exit status keeps 8 bits. A program that ends with a larger Windows code through
+// ExitProcess leaves the whole code in <root>/run/exitcodes/<pid> for its parent.
+std::string ExitCodeFile(pid_t pid) { return winhost::MachineRoot() + "/run/exitcodes/" + std::to_string(pid); }
+
+DWORD FullExitCode(pid_t pid, DWORD lowByte) {
+  if (winhost::MachineRoot().empty()) return lowByte;
+  const std::string file = ExitCodeFile(pid);
+  std::ifstream in(file);
+  unsigned long code = 0;
+  if (!(in >> code) || (code & 0xFF) != lowByte) return lowByte;
+  unlink(file.c_str());
+  return static_cast<DWORD>(code);
+}
 
 class ProcessObject : public winhost::KernelObject {
  public:
@@ -78,7 +93,7 @@ class ProcessObject : public winhost::KernelObject {
     if (r != pid_) return false;
     exited_ = true;
     if (WIFEXITED(status)) {
-      exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
+      exitCode_ = FullExitCode(pid_, static_cast<DWORD>(WEXITSTATUS(status)));
     } else {
       // Ended by a signal: the code TerminateProcess gave, else 1 as for a forced end.
       exitCode_ = terminatedWith_ ? *terminatedWith_ : 1;
@@ -122,8 +137,8 @@ std::vector<std::u16string> SearchFolders() {
   folders.push_back(winhost::ToWindowsPath(own.substr(0, own.rfind('/'))));
   folders.push_back(u".");
   if (!winhost::MachineRoot().empty()) {
-    folders.push_back(u"C:\\Windows\\System32");  // SysWOW64 for a 32-bit program on x64
-    folders.push_back(u"C:\\Windows");
+    folders.push_back(winhost::SystemFolder());  // SysWOW64 for a 32-bit program on x64
+    folders.push_back(winhost::WindowsFolder());
   }
   if (const char* path = std::getenv("PATH")) {
     const std::u16string list = utf16::FromUtf8(path);
@@ -146,7 +161,9 @@ std::vector<std::u16string> SearchFolders() {
 // Finds the program a name stands for: host path and Windows path, or the Windows error.
 DWORD FindProgram(std::u16string name, bool search, std::string& hostPath, std::u16string& windowsPath) {
   if (name.empty()) return ERROR_FILE_NOT_FOUND;
-  if (!HasExtension(name)) name += u".exe";
+  // A program named on a command line gets ".exe" when it has no extension; an application name
+  // is taken as it stands.
+  if (search && !HasExtension(name)) name += u".exe";
   const bool hasPath = name.find_first_of(u"\\/:") != std::u16string::npos;
   DWORD error = ERROR_FILE_NOT_FOUND;
   const auto tryPath = [&](const std::u16string& candidate) {
@@ -199,7 +216,7 @@ DWORD FindProgramOfLine(std::u16string_view line, std::string& hostPath, std::u1
 
 bool InRealSystem32(const std::u16string& windowsPath) {
   const std::u16string folder = windowsPath.substr(0, windowsPath.rfind(u'\\'));
-  return utf16::EqualIgnoreCase(folder, u"C:\\Windows\\System32");
+  return utf16::EqualIgnoreCase(folder, winhost::SystemFolder());
 }
 
 std::vector<std::string> EnvironmentFrom(LPVOID block, bool unicode) {
@@ -238,9 +255,11 @@ DWORD ErrorOfErrno(int e) {
 
 }  // namespace
 
-BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
-                           LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
-                           LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
+namespace {
+
+BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHandles, DWORD creationFlags,
+                          LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                          LPPROCESS_INFORMATION info, bool force64) {
   if ((!applicationName && !commandLine) || !startupInfo || !info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -260,8 +279,9 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURI
     SetLastError(error);
     return FALSE;
   }
-  const bool x64 = winhost::Settings().x64 && (image.marked64Bit || InRealSystem32(windowsPath));
-  if (image.marked64Bit && !winhost::Settings().x64) {
+  const bool wants64 = force64 || image.marked64Bit;
+  const bool x64 = winhost::Settings().x64 && (wants64 || InRealSystem32(windowsPath));
+  if (wants64 && !winhost::Settings().x64) {
     SetLastError(ERROR_BAD_EXE_FORMAT);  // a 64-bit program on 32-bit Windows
     return FALSE;
   }
@@ -334,6 +354,21 @@ BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURI
   return TRUE;
 }
 
+}  // namespace
+
+BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
+                           LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                           LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
+  return CreateMachineProcess(applicationName, commandLine, inheritHandles, creationFlags, environment,
+                              currentDirectory, startupInfo, info, false);
+}
+
+BOOL winhost::CreateProcess64(LPCWSTR applicationName, LPWSTR commandLine, LPVOID environment,
+                              LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
+  return CreateMachineProcess(applicationName, commandLine, TRUE, CREATE_UNICODE_ENVIRONMENT, environment, nullptr,
+                              startupInfo, info, true);
+}
+
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   std::shared_ptr<ProcessObject> process = winhost::LookupHandleAs<ProcessObject>(handle);
   if (!process) {
@@ -379,6 +414,11 @@ BOOL WINAPI TerminateProcess(HANDLE handle, UINT exitCode) {
 }
 
 void WINAPI ExitProcess(UINT exitCode) {
+  if (exitCode > 0xFF && !winhost::MachineRoot().empty()) {
+    mkdir((winhost::MachineRoot() + "/run").c_str(), 0755);
+    mkdir((winhost::MachineRoot() + "/run/exitcodes").c_str(), 0755);
+    std::ofstream(ExitCodeFile(getpid()), std::ios::trunc) << exitCode;
+  }
   std::fflush(nullptr);
   std::exit(static_cast<int>(exitCode));
 }

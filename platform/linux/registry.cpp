@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "registry_resolve.h"
-#include "text.h"
+#include "utf16.h"
 
 using namespace winhost::registry;
 
 namespace {
 
 std::u16string_view NameOf(const WCHAR* name) {
-  return name ? std::u16string_view(name, winhost::WideLength(name)) : std::u16string_view();
+  return std::u16string_view(name, utf16::Length(name));
 }
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }

@@ -10,7 +10,7 @@
 #include <winhost/machine.h>
 
 #include "registry_views.h"
-#include "text.h"
+#include "utf16.h"
 
 namespace winhost::registry {
 namespace {
@@ -62,9 +62,7 @@ const KeyPath kLayout[] = {
 }  // namespace
 
 std::u16string Fold(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& c : folded) c = UpperUnit(c);
-  return folded;
+  return utf16::ToUpper(name);
 }
 
 uint64_t FileTimeNow() {

@@ -1,6 +1,6 @@
 #include "registry_views.h"
 
-#include "text.h"
+#include "utf16.h"
 
 namespace winhost::registry {
 namespace {
@@ -100,7 +100,7 @@ KeyPath Replace(const KeyPath& path, size_t count, const KeyPath& with) {
 
 }  // namespace
 
-bool SameName(const std::u16string& a, const std::u16string& b) { return EqualsIgnoreCase(a, b); }
+bool SameName(const std::u16string& a, const std::u16string& b) { return utf16::EqualIgnoreCase(a, b); }
 
 bool StartsWith(const KeyPath& path, const KeyPath& prefix) {
   if (prefix.size() > path.size()) return false;

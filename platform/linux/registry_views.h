@@ -15,14 +15,15 @@
 #include <string>
 #include <vector>
 
+#include <winhost/registry.h>
+
 namespace winhost::registry {
 
 using KeyPath = std::vector<std::u16string>;
 
 inline constexpr char16_t kLocalMachine[] = u"HKEY_LOCAL_MACHINE";
 inline constexpr char16_t kUsers[] = u"HKEY_USERS";
-// The SID of the machine's one user account, whose hive HKEY_CURRENT_USER is.
-inline constexpr char16_t kUserSid[] = u"S-1-5-21-3623811015-3361044348-30300820-1013";
+using winhost::kUserSid;
 
 // The path of a predefined key, or empty for any other handle.
 KeyPath PredefinedPath(HKEY key);

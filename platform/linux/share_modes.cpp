@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+
+#include <winhost/syserror.h>
 
 namespace winhost::share {
 namespace {
@@ -65,6 +68,22 @@ DWORD Acquire(int fd, DWORD rights, DWORD shared) {
     if (!(shared & kRights[i])) Mark(fd, DeniedByte(i));
   }
   return ERROR_SUCCESS;
+}
+
+DWORD RemoveUnlessDenied(const std::string& host, int openFlags, int (*remove)(const char*)) {
+  const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | openFlags);
+  DWORD result = ERROR_SUCCESS;
+  {
+    std::optional<Guard> guard;
+    if (fd >= 0) guard.emplace(fd);
+    if (guard && guard->Denied(kDelete)) {
+      result = ERROR_SHARING_VIOLATION;
+    } else if (remove(host.c_str()) != 0) {
+      result = ErrorFromErrno(errno);
+    }
+  }
+  if (fd >= 0) close(fd);
+  return result;
 }
 
 }  // namespace winhost::share

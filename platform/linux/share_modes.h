@@ -9,6 +9,8 @@
 // keeps two openers from passing each other.
 #include <windows.h>
 
+#include <string>
+
 namespace winhost::share {
 
 // Rights and shares use the FILE_SHARE_* bit values.
@@ -35,5 +37,10 @@ class Guard {
  private:
   int fd_;
 };
+
+// Removes the name with `remove` (unlink, rmdir) unless another open of the file denies deleting it:
+// ERROR_SUCCESS, ERROR_SHARING_VIOLATION or the error of `remove`. A file that cannot be opened to look
+// is not held open by anyone who could deny it.
+DWORD RemoveUnlessDenied(const std::string& host, int openFlags, int (*remove)(const char*));
 
 }  // namespace winhost::share

@@ -4,8 +4,7 @@
 #include <winhost/cmdline.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
-
-#include <sys/stat.h>
+#include <winhost/system_folders.h>
 
 #include <cstring>
 #include <string>
@@ -45,22 +44,14 @@ std::u16string FolderPath(int id) {
     case CSIDL_LOCAL_APPDATA:
       return nt6 ? profile + u"\\AppData\\Local" : profile + u"\\Local Settings\\Application Data";
     case CSIDL_COMMON_APPDATA: return nt6 ? allUsers : allUsers + u"\\Application Data";
-    case CSIDL_WINDOWS: return u"C:\\Windows";
-    case CSIDL_SYSTEM: return u"C:\\Windows\\system32";
-    case CSIDL_SYSTEMX86: return s.x64 ? u"C:\\Windows\\SysWOW64" : u"C:\\Windows\\system32";
+    case CSIDL_WINDOWS: return winhost::WindowsFolder();
+    case CSIDL_SYSTEM: return winhost::WindowsFolder() + u"\\system32";
+    case CSIDL_SYSTEMX86: return winhost::WindowsFolder() + (s.x64 ? u"\\SysWOW64" : u"\\system32");
     case CSIDL_PROGRAM_FILES: return programFiles;
     case CSIDL_PROGRAM_FILESX86: return programFiles32;
     case CSIDL_PROGRAM_FILES_COMMON: return programFiles + u"\\Common Files";
     case CSIDL_PROFILE: return profile;
     default: return {};
-  }
-}
-
-bool CreateChain(const std::string& hostPath) {
-  for (size_t slash = hostPath.find('/', 1);; slash = hostPath.find('/', slash + 1)) {
-    const std::string part = hostPath.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
   }
 }
 
@@ -71,8 +62,8 @@ HRESULT WINAPI SHGetFolderPathW(HWND, int folder, HANDLE, DWORD flags, LPWSTR pa
   const std::u16string found = FolderPath(folder & 0xFF);
   if (found.empty()) return E_INVALIDARG;
   if (folder & CSIDL_FLAG_CREATE) {
-    std::string host;
-    if (winhost::MapToHostPath(found, host) != ERROR_SUCCESS || !CreateChain(host)) return E_FAIL;
+    const int created = SHCreateDirectoryExW(nullptr, found.c_str(), nullptr);
+    if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS) return E_FAIL;
   }
   std::memcpy(path, found.c_str(), (found.size() + 1) * sizeof(WCHAR));
   return S_OK;

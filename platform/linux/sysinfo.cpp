@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
+#include <winhost/system_folders.h>
 
 #include <unistd.h>
 
@@ -116,3 +117,14 @@ BOOL WINAPI Wow64RevertWow64FsRedirection(PVOID oldValue) {
   winhost::SetWow64FsRedirection(oldValue == nullptr);
   return TRUE;
 }
+
+namespace winhost {
+
+std::u16string WindowsFolder() {
+  const auto& s = Settings();
+  return s.versionMajor == 5 && s.versionMinor == 0 ? u"C:\\WINNT" : u"C:\\Windows";
+}
+
+std::u16string SystemFolder() { return WindowsFolder() + u"\\System32"; }
+
+}  // namespace winhost

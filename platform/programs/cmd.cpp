@@ -20,8 +20,6 @@
 #include "program_support.h"
 #include "utf16.h"
 
-extern char** environ;
-
 namespace {
 
 using programs::WriteError;
@@ -49,16 +47,13 @@ std::u16string SystemMessage(DWORD code) {
   return text;
 }
 
-// Variable names compare ignoring case, as on Windows.
 std::optional<std::u16string> LookupVariable(std::u16string_view name) {
-  for (char** e = environ; *e; ++e) {
-    const std::u16string entry = utf16::FromUtf8(*e);
-    const size_t eq = entry.find(u'=');
-    if (eq != std::u16string::npos && eq > 0 && utf16::EqualIgnoreCase(entry.substr(0, eq), name)) {
-      return entry.substr(eq + 1);
-    }
-  }
-  return std::nullopt;
+  const std::u16string n(name);
+  const DWORD size = GetEnvironmentVariableW(n.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::u16string value(size, u'\0');
+  value.resize(GetEnvironmentVariableW(n.c_str(), value.data(), size));
+  return value;
 }
 
 // The words of a built-in's arguments: switches (/s) and names, quotation marks removed.
@@ -438,6 +433,5 @@ int main() {
     if (run) code = pipeline.size() == 1 ? Run(*pipeline[0]) : RunPipeline(pipeline);
     k = next;
   }
-  std::fflush(stdout);
-  return code;
+  ExitProcess(static_cast<UINT>(code));
 }

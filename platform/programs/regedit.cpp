@@ -2,7 +2,6 @@
 // before anything is written, so a malformed file changes nothing. On x64 machines the import goes
 // to the 64-bit view, as the 64-bit regedit that Windows starts for it does.
 #include <windows.h>
-#include <shlwapi.h>
 #include <winhost/machine.h>
 
 #include <string>
@@ -23,6 +22,22 @@ HKEY RootKey(reg::Root root) {
   return HKEY_LOCAL_MACHINE;
 }
 
+// Deletes a key with everything below it, in the given view.
+LSTATUS DeleteTree(HKEY parent, const std::u16string& name, REGSAM view) {
+  HKEY key = nullptr;
+  LSTATUS status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS | view, &key);
+  if (status != ERROR_SUCCESS) return status;
+  while (status == ERROR_SUCCESS) {
+    WCHAR child[256];
+    DWORD size = 256;
+    status = RegEnumKeyExW(key, 0, child, &size, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_SUCCESS) status = DeleteTree(key, child, view);
+  }
+  RegCloseKey(key);
+  if (status != ERROR_NO_MORE_ITEMS) return status;
+  return RegDeleteKeyExW(parent, name.c_str(), view, 0);
+}
+
 LSTATUS Apply(const reg::Operation& op, REGSAM view) {
   const HKEY root = RootKey(op.root);
   HKEY key = nullptr;
@@ -41,15 +56,10 @@ LSTATUS Apply(const reg::Operation& op, REGSAM view) {
       if (status == ERROR_SUCCESS) status = RegDeleteValueW(key, op.name.c_str());
       if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;  // nothing to delete
       break;
-    case reg::Operation::DeleteKey: {
-      const size_t slash = op.key.rfind(u'\\');
-      const std::u16string parent = slash == std::u16string::npos ? u"" : op.key.substr(0, slash);
-      const std::u16string leaf = slash == std::u16string::npos ? op.key : op.key.substr(slash + 1);
-      status = RegOpenKeyExW(root, parent.c_str(), 0, KEY_ALL_ACCESS | view, &key);
-      if (status == ERROR_SUCCESS) status = SHDeleteKeyW(key, leaf.c_str());
-      if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+    case reg::Operation::DeleteKey:
+      status = DeleteTree(root, op.key, view);
+      if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;  // nothing to delete
       break;
-    }
   }
   if (key) RegCloseKey(key);
   return status;

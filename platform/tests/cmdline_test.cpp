@@ -41,6 +41,8 @@ TEST(CommandLine, JoinedArgumentsSplitBackUnchanged) {
       {u"C:\\Program Files\\App\\app.exe", u"plain", u"two words", u"", u"quote\"inside"},
       {u"p", u"trailing\\", u"trailing space\\", u"\\\\server\\share\\", u"a\\\"b", u"\t"},
       {u"p", u"TARGET=C:\\Some other\\directory", u"\"already quoted\""},
+      {u"prog\x11name", u"a"},  // a control character would end an unquoted program name
+      {u"", u"empty program name"},
   };
   for (const Args& args : tricky) {
     EXPECT_EQ(winhost::SplitCommandLine(winhost::JoinCommandLine(args)), args);

@@ -162,6 +162,7 @@ class UnbufferedTest : public FilesIoTest {
   }
   void TearDown() override { VirtualFree(block_, 0, MEM_RELEASE); }
   char* block_ = nullptr;
+  DWORD n_ = 0;
 };
 
 TEST_F(UnbufferedTest, AlignmentRulesGiveError87) {
@@ -204,23 +205,29 @@ TEST_F(UnbufferedTest, AlignmentRulesGiveError87) {
 }
 
 TEST_F(UnbufferedTest, ReadsShortAtTheEndOfAnUnalignedFile) {
-  test::WriteHostFile(HostC("io/five.bin"), "12345");
-  HANDLE h = Open(R"(C:\io\five.bin)", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING);
+  test::WriteHostFile(HostC("io/big.bin"), std::string(70000, 'b'));
+  HANDLE h = Open(R"(C:\io\big.bin)", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD n = 0;
-  ASSERT_TRUE(ReadFile(h, block_, 65536, &n, nullptr));
-  EXPECT_EQ(n, 5u);
-  EXPECT_EQ(std::string(block_, 5), "12345");
-  EXPECT_FALSE(ReadFile(h, block_, 100, &n, nullptr));
+  // Whole chunks, then the rest, then the end: the unaligned position after the short read is no error.
+  for (DWORD expected : {65536u, 4464u, 0u, 0u}) {
+    DWORD n = 12345;
+    ASSERT_TRUE(ReadFile(h, block_, 65536, &n, nullptr)) << expected;
+    EXPECT_EQ(n, expected);
+  }
+  EXPECT_FALSE(ReadFile(h, block_, 100, &n_, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  // Reading on through the file pointer, now at the unaligned end: nothing, and no error.
-  n = 1;
-  EXPECT_TRUE(ReadFile(h, block_, 65536, &n, nullptr));
-  EXPECT_EQ(n, 0u);
-  // At an explicit unaligned offset the alignment rule holds even at the end.
+  // Within the file an unaligned position is refused.
+  LARGE_INTEGER move;
+  move.QuadPart = 100;
+  ASSERT_TRUE(SetFilePointerEx(h, move, nullptr, FILE_BEGIN));
+  EXPECT_FALSE(ReadFile(h, block_, 512, &n_, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   OVERLAPPED at{};
-  at.Offset = 5;
-  EXPECT_FALSE(ReadFile(h, block_, 2048, &n, &at));
+  at.Offset = 69632;  // aligned, 368 bytes before the end
+  ASSERT_TRUE(ReadFile(h, block_, 512, &n_, &at));
+  EXPECT_EQ(n_, 368u);
+  at.Offset = 70000;  // the end, but an explicit unaligned offset
+  EXPECT_FALSE(ReadFile(h, block_, 512, &n_, &at));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   CloseHandle(h);
 }

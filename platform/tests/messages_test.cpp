@@ -66,14 +66,13 @@ TEST(MessagesTest, AllocatesTheBufferWhenAsked) {
   EXPECT_EQ(LocalFree(text), nullptr);
 }
 
-TEST(MessagesTest, ShortBufferAndOtherLanguagesFail) {
-  WCHAR buffer[19];  // one unit short of the text and its terminator
+TEST(MessagesTest, ShortBufferFailsAndEveryLanguageGetsEnglish) {
+  WCHAR buffer[20];
   SetLastError(0);
-  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 5, 0, buffer, 19, nullptr), 0u);
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 5, 0, buffer, 19, nullptr), 0u);  // no room for the terminator
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 5, 0x409, buffer, 19 + 1, nullptr), 19u);
-  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 5, 0x407, buffer, 20, nullptr), 0u);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
+  EXPECT_EQ(FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 5, 0x0C07, buffer, 20, nullptr), 19u);
 }
 
 TEST(MessagesTest, ExpandsInsertsAndEscapes) {

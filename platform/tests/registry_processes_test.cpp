@@ -5,11 +5,7 @@
 #include <shlwapi.h>
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <random>
@@ -19,64 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "temp_machine.h"
-#include "text.h"
-
-extern char** environ;
+#include "child_process.h"
+#include "test_machine.h"
+#include "utf16.h"
 
 namespace {
 
-// A running registry_worker whose stdout the test reads.
-class Worker {
- public:
-  explicit Worker(const std::vector<std::string>& args, bool outsideMachine = false) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> argStrings = {REGISTRY_WORKER};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-      if (!(outsideMachine && std::string(*e).rfind("WINHOST_ROOT=", 0) == 0)) env.push_back(*e);
-    }
-    env.push_back(nullptr);
-    if (posix_spawn(&pid_, REGISTRY_WORKER, &actions, nullptr, argv.data(), env.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-  ~Worker() {
-    if (pid_) Kill();
-    if (out_ >= 0) close(out_);
-  }
-
-  bool started() const { return pid_ != 0; }
-  void Kill() { kill(pid_, SIGKILL), Wait(); }
-  // The exit status as waitpid gives it.
-  int Wait() {
-    int status = -1;
-    if (pid_) waitpid(pid_, &status, 0);
-    pid_ = 0;
-    return status;
-  }
-  // Everything the worker printed, up to its end.
-  std::string Output() {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    return text;
-  }
-
- private:
-  pid_t pid_ = 0;
-  int out_ = -1;
-};
+using winhost::test::ChildProcess;
 
 HKEY CreateKey(const char16_t* path) {
   HKEY key = nullptr;
@@ -94,7 +39,7 @@ DWORD ValueCount(HKEY key) {
 
 bool ReadDword(HKEY key, const std::string& name, DWORD* value) {
   DWORD size = sizeof *value;
-  return RegQueryValueExW(key, winhost::Utf8ToUtf16(name).c_str(), nullptr, nullptr,
+  return RegQueryValueExW(key, utf16::FromUtf8(name).c_str(), nullptr, nullptr,
                           reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
 }
 
@@ -113,12 +58,10 @@ std::string IntegrityCheck(const std::string& database) {
   return result;
 }
 
-std::string MachineRoot() { return std::getenv("WINHOST_ROOT"); }
-
 TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   constexpr int kCount = 1000;
-  Worker first({"write", "first", std::to_string(kCount)});
-  Worker second({"write", "second", std::to_string(kCount)});
+  ChildProcess first({REGISTRY_WORKER, "write", "first", std::to_string(kCount)});
+  ChildProcess second({REGISTRY_WORKER, "write", "second", std::to_string(kCount)});
   ASSERT_TRUE(first.started() && second.started());
   EXPECT_EQ(0, first.Wait());
   EXPECT_EQ(0, second.Wait());
@@ -139,7 +82,7 @@ TEST(RegistryProcesses, AWriterKilledAgainAndAgainLeavesEveryCommittedWrite) {
   constexpr int kTemplateValues = 20;
   HKEY templ = CreateKey(u"SOFTWARE\\Churn\\Template");
   for (DWORD i = 0; i < kTemplateValues; ++i) {
-    const std::u16string name = u"T" + winhost::Utf8ToUtf16(std::to_string(i));
+    const std::u16string name = u"T" + utf16::FromUtf8(std::to_string(i));
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(templ, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4));
   }
   RegCloseKey(templ);
@@ -147,16 +90,16 @@ TEST(RegistryProcesses, AWriterKilledAgainAndAgainLeavesEveryCommittedWrite) {
   std::mt19937 random(20240601);
   std::vector<std::string> values, copies;
   for (int round = 0; round < 25; ++round) {
-    Worker worker({"churn", std::to_string(round)});
+    ChildProcess worker({REGISTRY_WORKER, "churn", std::to_string(round)});
     ASSERT_TRUE(worker.started());
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
     worker.Kill();
-    std::istringstream lines(worker.Output());
+    std::istringstream lines(worker.ReadOutput());
     for (std::string kind, id; lines >> kind >> id;) (kind == "value" ? values : copies).push_back(id);
   }
   ASSERT_GT(values.size(), 100u) << "the writer hardly ran";
 
-  EXPECT_EQ("ok", IntegrityCheck(MachineRoot() + "/registry.db"));
+  EXPECT_EQ("ok", IntegrityCheck(winhost::test::Root() + "/registry.db"));
   HKEY valueKey = CreateKey(u"SOFTWARE\\Churn\\Values");
   for (const std::string& id : values) {
     DWORD value = ~0u;
@@ -175,7 +118,7 @@ TEST(RegistryProcesses, AWriterKilledAgainAndAgainLeavesEveryCommittedWrite) {
     HKEY copy = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(copyKey, name, 0, KEY_READ, &copy));
     const DWORD count = ValueCount(copy);
-    const std::string id = winhost::Utf16ToUtf8(name);
+    const std::string id = utf16::ToUtf8(name);
     EXPECT_TRUE(count == 0 || count == kTemplateValues) << id << " holds " << count << " values";
     if (reported.count(id)) {
       EXPECT_EQ(static_cast<DWORD>(kTemplateValues), count) << id;
@@ -186,18 +129,12 @@ TEST(RegistryProcesses, AWriterKilledAgainAndAgainLeavesEveryCommittedWrite) {
 }
 
 TEST(RegistryProcesses, OutsideAMachineCallsFailCleanly) {
-  Worker worker({"outside"}, true);
+  ChildProcess worker({REGISTRY_WORKER, "outside"}, {"WINHOST_ROOT"});
   ASSERT_TRUE(worker.started());
-  const std::string output = worker.Output();
+  const std::string output = worker.ReadOutput();
   EXPECT_EQ(0, worker.Wait());
   const std::string failed = std::to_string(ERROR_REGISTRY_IO_FAILED);
   EXPECT_EQ(failed + " " + failed + "\n", output);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  TempMachine machine;
-  return RUN_ALL_TESTS();
-}

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "registry_views.h"
-#include "temp_machine.h"
+#include "test_machine.h"
 
 namespace {
 
@@ -455,9 +455,3 @@ TEST(RegistryViews, AnX86MachineHasOneViewAndIgnoresTheFlags) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  TempMachine machine;
-  return RUN_ALL_TESTS();
-}

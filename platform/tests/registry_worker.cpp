@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "text.h"
+#include "utf16.h"
 
 namespace {
 
-std::u16string Wide(const std::string& text) { return winhost::Utf8ToUtf16(text); }
+std::u16string Wide(const std::string& text) { return utf16::FromUtf8(text); }
 
 void Report(const std::string& line) {
   const std::string out = line + "\n";

@@ -17,13 +17,6 @@ std::string& RootStorage() {
   return root;
 }
 
-class MachineEnvironment : public ::testing::Environment {
- public:
-  ~MachineEnvironment() override {
-    if (!RootStorage().empty()) std::filesystem::remove_all(RootStorage());
-  }
-};
-
 }  // namespace
 
 const std::string& Root() { return RootStorage(); }
@@ -61,6 +54,7 @@ int main(int argc, char** argv) {
   setenv("WINHOST_ROOT", root, 1);
   chdir(root);
   ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new winhost::test::MachineEnvironment);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(root);
+  return result;
 }

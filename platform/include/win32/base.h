@@ -58,6 +58,7 @@ typedef SIZE_T* PSIZE_T;
 
 typedef char16_t WCHAR;
 typedef WCHAR* PWCHAR;
+typedef WCHAR* LPWCH;
 typedef WCHAR* LPWSTR;
 typedef WCHAR* PWSTR;
 typedef const WCHAR* LPCWSTR;

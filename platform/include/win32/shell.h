@@ -41,3 +41,7 @@ LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR commandLine, int* count);
 // Recursive key operations (shlwapi).
 LSTATUS WINAPI SHCopyKeyW(HKEY hkeySrc, LPCWSTR pszSrcSubKey, HKEY hkeyDest, DWORD fReserved);
 LSTATUS WINAPI SHDeleteKeyW(HKEY hkey, LPCWSTR pszSubKey);
+
+// Creates a folder with every missing parent (shell32). Returns ERROR_SUCCESS or a Windows error code:
+// ERROR_ALREADY_EXISTS when the folder exists, ERROR_BAD_PATHNAME for a relative path.
+int WINAPI SHCreateDirectoryExW(HWND hwnd, LPCWSTR pszPath, const SECURITY_ATTRIBUTES* psa);

@@ -7,6 +7,9 @@
 
 #include <sys/types.h>
 
+#include "win32/base.h"
+#include "win32/process.h"
+
 namespace winhost {
 
 struct ProcessEntry {
@@ -24,5 +27,11 @@ void RemoveProcessEntry(pid_t pid);
 
 // The start time of a living process (from /proc), or empty when none has that pid.
 std::string ProcessStartTime(pid_t pid);
+
+// CreateProcessW for a program that runs as a 64-bit program whatever its mark says (winhost run
+// --64); fails with ERROR_BAD_EXE_FORMAT on an x86 machine. Handles are inherited, the environment
+// block is UTF-16.
+BOOL CreateProcess64(LPCWSTR applicationName, LPWSTR commandLine, LPVOID environment, LPSTARTUPINFOW startupInfo,
+                     LPPROCESS_INFORMATION info);
 
 }  // namespace winhost
