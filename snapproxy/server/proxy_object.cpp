@@ -57,7 +57,7 @@ ProxyObject::~ProxyObject()
     // A client that goes away without Unsnap releases its set as unsuccessful.
     if (snapshotSet_ != 0)
         KySnapUnsnap(snapshotSet_, 0, nullptr);
-    ForgetObserver();
+    observer_.Clear();
     Module().Unlock();
 }
 
@@ -132,14 +132,6 @@ HRESULT ProxyObject::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS
     return hr;
 }
 
-void ProxyObject::ForgetObserver()
-{
-    if (observer_) {
-        observer_->Release();
-        observer_ = nullptr;
-    }
-}
-
 HRESULT ProxyObject::Snap(SAFEARRAY *NamesOfVolumesToSnap, LONG Method, LONG Flags, BSTR WriterNamesToExclude,
                           ICorvaleWriterStatusObserver *WSObserver)
 {
@@ -166,9 +158,7 @@ HRESULT ProxyObject::Snap(SAFEARRAY *NamesOfVolumesToSnap, LONG Method, LONG Fla
         request.WriterNamesToExclude = excluded.get();
     }
     if (WSObserver) {
-        ForgetObserver();
-        observer_ = WSObserver;
-        observer_->AddRef();
+        observer_.Set(WSObserver);
         request.Callback = &ProxyObject::WriterStatusRelay;
         request.Context = this;
     }
@@ -178,7 +168,7 @@ HRESULT ProxyObject::Snap(SAFEARRAY *NamesOfVolumesToSnap, LONG Method, LONG Fla
     excluded.reset();
     volumes.Free();
     if (result < 0)
-        ForgetObserver();
+        observer_.Clear();
     else
         snapshotSet_ = handle;
     return result;
@@ -250,12 +240,12 @@ HRESULT ProxyObject::Unsnap(CHAR IsSuccess, CHAR *oIsSnapshotTerminatedOk)
 void ProxyObject::WriterStatusRelay(void *context, const KySnapWriterStatus *status)
 {
     auto *self = static_cast<ProxyObject *>(context);
-    if (!self->observer_)
+    if (!self->observer_.Held())
         return;
     BSTR writerName = SysAllocString(status->WriterName);
     if (!writerName)
         return;
-    self->observer_->Notify(status->Phase, writerName, status->Status, status->Failure);
+    self->observer_.Notify(status->Phase, writerName, status->Status, status->Failure);
     SysFreeString(writerName);
 }
 

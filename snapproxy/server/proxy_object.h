@@ -4,6 +4,7 @@
 
 #include "corvale.h"
 #include "kysnap64.h"
+#include "writer_status_observer.h"
 
 #include <cstdint>
 
@@ -55,7 +56,6 @@ private:
     explicit ProxyObject(IUnknown *outer);
     ~ProxyObject();
 
-    void ForgetObserver();
     // The snapshot name of a volume, with the id and time stamp in info when info is not null.
     HRESULT ReadSnapshotName(LONG volumeIndex, KySnapSnapshotInfo *info, BSTR *name);
     static void WriterStatusRelay(void *context, const KySnapWriterStatus *status);
@@ -64,7 +64,7 @@ private:
     IUnknown *outer_;
     LONG references_ = 0;
     uint64_t snapshotSet_ = 0;  // 0: no set held
-    ICorvaleWriterStatusObserver *observer_ = nullptr;
+    WriterStatusObserver observer_;
 };
 
 }  // namespace corvale
