@@ -1,12 +1,19 @@
 // Corvale's parts in process: the command-line scan, the registration script's syntax and the
-// registrar's register and unregister semantics, the class factory, aggregation and lock counting.
+// registrar's register and unregister semantics, the class factory, aggregation, lock counting, the
+// conversion of volume names and the references held on the observer (with the stand-in library).
 #include "class_factory.h"
 #include "command_line.h"
 #include "corvale.h"
 #include "registrar.h"
 #include "registry_script.h"
 #include "server_module.h"
+#include "standin_files.h"
 #include "test_support.h"
+#include "volume_names.h"
+
+#include <oleauto.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -236,6 +243,118 @@ void FactoryAndObject()
     factory->Release();
 }
 
+void VolumeNames()
+{
+    // Lower bound 1; element 2 is left null, element 3 holds a NUL.
+    SAFEARRAYBOUND bound{3, 1};
+    SAFEARRAY *array = SafeArrayCreate(VT_BSTR, 1, &bound);
+    LONG index = 1;
+    BSTR name = SysAllocString(L"C:\\");
+    SafeArrayPutElement(array, &index, name);
+    SysFreeString(name);
+    index = 3;
+    name = SysAllocStringLen(L"E:\\\0tail", 7);
+    SafeArrayPutElement(array, &index, name);
+    SysFreeString(name);
+
+    corvale::VolumeNameList names;
+    CHECK_HR(names.Convert(array), S_OK);
+    CHECK_EQ(names.Count(), 3u);
+    if (names.Count() == 3) {
+        CHECK_STR(test::Narrow(names.Names()[0]), "C:\\");
+        CHECK_STR(test::Narrow(names.Names()[1]), "");
+        CHECK_STR(test::Narrow(names.Names()[2]), "E:\\");
+    }
+    SafeArrayDestroy(array);
+
+    SAFEARRAY *numbers = SafeArrayCreateVector(VT_I4, 0, 2);
+    CHECK_HR(names.Convert(numbers), E_INVALIDARG);
+    CHECK(names.Names() == nullptr && names.Count() == 0);
+    SafeArrayDestroy(numbers);
+}
+
+// An observer that counts its references, to see what the proxy object keeps.
+class CountingObserver final : public ICorvaleWriterStatusObserver
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ICorvaleWriterStatusObserver) {
+            *object = this;
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Notify(LONG, BSTR, LONG, HRESULT) override
+    {
+        ++notifications;
+        return S_OK;
+    }
+
+    ULONG references = 1;
+    int notifications = 0;
+};
+
+void PlanLibrary(const char *plan)
+{
+    CreateDirectoryW(STANDIN_FOLDER, nullptr);
+    FILE *file = _wfopen(STANDIN_PLAN, L"wb");
+    CHECK(file != nullptr);
+    if (file) {
+        std::fputs(plan, file);
+        std::fclose(file);
+    }
+}
+
+// The observer is kept from a successful Snap until a later Snap replaces it or the object goes, and
+// is let go at once by a Snap that fails.
+void ObserverReferences()
+{
+    ICorvaleProxy *proxy = nullptr;
+    auto *factory = new corvale::ClassFactory;
+    CHECK_HR(factory->CreateInstance(nullptr, IID_ICorvaleProxy, reinterpret_cast<void **>(&proxy)), S_OK);
+    factory->Release();
+    if (!proxy)
+        return;
+    SAFEARRAY *names = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    CountingObserver first, second, failed;
+    CHAR terminated = 0;
+
+    PlanLibrary("report caller 1 2 0 Writer\n");
+    CHECK_HR(proxy->Snap(names, 0, 0, nullptr, &first), S_OK);
+    CHECK_EQ(first.notifications, 1);
+    CHECK(first.references > 1);
+    CHECK_HR(proxy->Unsnap(1, &terminated), S_OK);
+    CHECK(first.references > 1);  // Unsnap keeps it
+
+    CHECK_HR(proxy->Snap(names, 0, 0, nullptr, &second), S_OK);
+    CHECK_EQ(first.references, 1ul);
+    CHECK_HR(proxy->Unsnap(1, &terminated), S_OK);
+
+    PlanLibrary("snap 0x80042308 0\n");
+    CHECK_HR(proxy->Snap(names, 0, 0, nullptr, &failed), 0x80042308);
+    CHECK_EQ(failed.references, 1ul);
+    CHECK_EQ(second.references, 1ul);  // replaced before the call
+
+    PlanLibrary("");
+    CHECK_HR(proxy->Snap(names, 0, 0, nullptr, &second), S_OK);
+    proxy->Release();
+    CHECK_EQ(second.references, 1ul);
+    CHECK(QuitPosted());
+    SafeArrayDestroy(names);
+}
+
 }  // namespace
 
 int main()
@@ -247,6 +366,8 @@ int main()
     ScriptSyntax();
     RegisterAndUnregister();
     FactoryAndObject();
+    VolumeNames();
+    ObserverReferences();
     corvale::Module().Term();
     CoUninitialize();
     return test::ExitStatus("corvale_unit_test");
