@@ -21,23 +21,24 @@ WString WithoutLogTail(LPCWSTR Text, LPCWSTR File)
     return text;
 }
 
-// Every character that the command processor or the environment expansion of lProc::Start could
-// read as syntax is escaped with a caret. A percent sign is followed by a caret instead: no variable
-// name begins with one, so neither expansion finds a variable, and the command processor then drops
-// the caret. Control characters cannot stand in a one-line command and become blanks.
+// Every character that the command processor or the environment expansion of lProc::Start could read
+// as syntax gets a caret. A percent sign with a caret before it ends no variable name that exists, so
+// neither expansion finds a variable, and the command processor then drops the caret. A digit at the
+// end would read as a handle number before the redirection, so it gets a caret too. Control characters
+// cannot stand in a one-line command and become blanks.
 WString EscapedForShell(const WString& Text)
 {
-    static const WString special = WSTR("&|<>^()\"!");
+    static const WString special = WSTR("&|<>^()\"%!");
     WString out;
-    for (WCHAR c : Text) {
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const WCHAR c = Text[i];
+        const bool lastDigit = i + 1 == Text.size() && c >= '0' && c <= '9';
         if (c < 0x20) {
             out += WCHAR(' ');
-        } else if (c == '%') {
-            out += WSTR("%^");
-        } else {
-            if (special.find(c) != WString::npos) out += WCHAR('^');
-            out += c;
+            continue;
         }
+        if (lastDigit || special.find(c) != WString::npos) out += WCHAR('^');
+        out += c;
     }
     return out;
 }
@@ -46,7 +47,8 @@ WString EscapedForShell(const WString& Text)
 
 WString EchoCommand(LPCWSTR Text, LPCWSTR File)
 {
-    return WSTR("cmd.exe /q /c echo ") + EscapedForShell(WithoutLogTail(Text, File)) + WSTR(" >> \"") +
+    // The redirection follows the text without a blank, which echo would write at the end of the line.
+    return WSTR("cmd.exe /q /c echo ") + EscapedForShell(WithoutLogTail(Text, File)) + WSTR(">> \"") +
            WString(File) + WSTR("\"");
 }
 
