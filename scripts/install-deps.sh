@@ -13,6 +13,7 @@ packages=(
   udftools libudfread-dev genisoimage
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
   libgl-dev ccache
+  strace
 )
 
 missing=()

@@ -173,7 +173,8 @@ const std::vector<Scenario>& Scenarios()
         // The component store.
         {"extract", {}, Engine({"Extract"}), 0, "", "",
          {{"{work}\\EULA\\en\\EULA.rtf", Kind::File, "*"}, {"{work}\\EULA\\zh-TW\\EULA.rtf", Kind::File, "*"},
-          {"{work}\\Readme\\pt-BR\\Standard\\Readme.rtf", Kind::File, "*"}, {"{work}\\SupportOnly", Kind::Folder},
+          {"{work}\\Readme\\pt-BR\\Standard\\Readme.rtf", Kind::File, "*"}, {"{work}\\SupportOnly\\MWDiagnostic.cmd", Kind::File, "*"},
+          {"{work}\\SupportOnly\\Rules\\Agent.rules", Kind::File, "*"}, {"{work}\\BALE.exe", Kind::File, "*"},
           {"{work}\\DOCS", Kind::Absent}, {"{work}\\DIAGNOSTICS", Kind::Absent}, {"{work}\\installLog.txt", Kind::File, "*"}}},
         {"unpack_missing_component", {MakeEng()}, InEng({"unpack", "NOPE", "C:\\eng\\dst"}), 0, "-1\r\n",
          "\r\n(33)cmpnt = lResource::Find(QuotedComponent, L\"BALE\", &Size):  {msg:1814}\r\n"
