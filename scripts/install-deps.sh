@@ -11,7 +11,9 @@ packages=(
   wine64
   7zip
   udftools libudfread-dev genisoimage
+  liblnk-utils
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
+  fonts-noto-cjk  # CJK glyphs for the wizard's pages rendered offscreen
   libgl-dev ccache
   strace
 )

@@ -1,0 +1,13 @@
+# winhost_mark_64bit(<target>)
+#
+# Marks a program of the simulated machine as a 64-bit program: CreateProcessW starts it with
+# WINHOST_64BIT=1, so that it sees the 64-bit registry view, the real System32 and a 64-bit
+# processor. The mark is an ELF note (name "winhost", type 1, text "x64"); a #! script carries the
+# line "# winhost: x64" instead. Programs in the real System32 of an x64 machine are 64-bit without
+# a mark, as on Windows; every other program is a 32-bit program.
+function(winhost_mark_64bit target)
+  if(WIN32)
+    return()
+  endif()
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/linux/mark64/mark64.c)
+endfunction()

@@ -1,0 +1,346 @@
+// Opening files, reading, writing and positioning.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <windows.h>
+#include <winhost/files.h>
+#include <winhost/paths.h>
+#include <winhost/syserror.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "file_object.h"
+#include "share_modes.h"
+#include "utf16.h"
+
+namespace winhost {
+namespace {
+
+DWORD RightsOf(DWORD access) {
+  DWORD rights = 0;
+  if (access & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | FILE_READ_DATA | FILE_EXECUTE)) rights |= share::kRead;
+  if (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) rights |= share::kWrite;
+  if (access & (GENERIC_ALL | DELETE)) rights |= share::kDelete;
+  return rights;
+}
+
+bool AppendOnly(DWORD access) {
+  return (access & FILE_APPEND_DATA) && !(access & (FILE_WRITE_DATA | GENERIC_WRITE | GENERIC_ALL));
+}
+
+FileObject::Kind KindOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return FileObject::Kind::Directory;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FileObject::Kind::Pipe;
+  if (S_ISCHR(st.st_mode)) return FileObject::Kind::Character;
+  return FileObject::Kind::Disk;
+}
+
+std::shared_ptr<FileObject> FileOf(HANDLE handle) {
+  auto file = LookupHandleAs<FileObject>(handle);
+  if (!file) SetLastError(ERROR_INVALID_HANDLE);
+  return file;
+}
+
+bool Aligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % kSectorSize == 0; }
+
+// The Windows rules of an unbuffered transfer: sector-aligned buffer, length and file offset.
+bool UnbufferedTransferAllowed(const void* buffer, DWORD length, off_t offset) {
+  return Aligned(buffer) && length % kSectorSize == 0 && offset % kSectorSize == 0;
+}
+
+off_t OffsetOf(const OVERLAPPED* overlapped) {
+  return static_cast<off_t>((static_cast<std::uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
+}
+
+// Opens the host file with read and write when it can, so that the share locks can be taken whatever
+// the rights asked for; the handle's rights are enforced by the calls themselves.
+int OpenHost(const std::string& path, int creation, mode_t mode, bool needRead, bool needWrite, int extra) {
+  const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | creation | extra;
+  int fd = open(path.c_str(), base | O_RDWR, mode);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EISDIR) && !needWrite)
+    fd = open(path.c_str(), base | O_RDONLY, mode);
+  if (fd < 0 && errno == EACCES && !needRead) fd = open(path.c_str(), base | O_WRONLY, mode);
+  if (fd >= 0) {
+    // O_NONBLOCK only kept a FIFO from blocking the open; transfers block as on Windows.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  return fd;
+}
+
+}  // namespace
+
+HANDLE RegisterDescriptor(int fd, DWORD access, bool inheritable) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return nullptr;
+  return RegisterHandle(std::make_shared<FileObject>(fd, KindOf(st), RightsOf(access), std::string()), inheritable);
+}
+
+}  // namespace winhost
+
+using namespace winhost;
+
+HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE /*templateFile*/) {
+  if (!fileName || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
+      (disposition == TRUNCATE_EXISTING && !(RightsOf(access) & share::kWrite))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string host;
+  if (const DWORD error = MapToHostPath(fileName, host)) {
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  const DWORD rights = RightsOf(access);
+  const bool truncate = disposition == TRUNCATE_EXISTING || disposition == CREATE_ALWAYS;
+
+  struct stat st;
+  const bool existed = stat(host.c_str(), &st) == 0;
+  if (existed && S_ISDIR(st.st_mode)) {
+    // Folders open only for backup semantics, and never as a file to create or truncate.
+    if (disposition == CREATE_NEW) {
+      SetLastError(ERROR_FILE_EXISTS);
+      return INVALID_HANDLE_VALUE;
+    }
+    if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || truncate) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+  } else if (existed) {
+    if (disposition == CREATE_NEW) {
+      SetLastError(ERROR_FILE_EXISTS);
+      return INVALID_HANDLE_VALUE;
+    }
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & share::kWrite) || truncate)) {
+      SetLastError(ERROR_ACCESS_DENIED);  // a read-only file
+      return INVALID_HANDLE_VALUE;
+    }
+  } else if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
+    SetLastError(MissingPathError(host));
+    return INVALID_HANDLE_VALUE;
+  }
+
+  int creation = 0;
+  if (disposition == CREATE_NEW) creation = O_CREAT | O_EXCL;
+  if (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) creation = O_CREAT;
+  int extra = 0;
+  if (existed && S_ISDIR(st.st_mode)) extra |= O_DIRECTORY;
+  if (AppendOnly(access)) extra |= O_APPEND;
+  if (flags & FILE_FLAG_WRITE_THROUGH) extra |= O_DSYNC;
+  const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  const bool needRead = rights & share::kRead, needWrite = (rights & share::kWrite) || truncate;
+
+  const bool unbuffered = (flags & FILE_FLAG_NO_BUFFERING) && !(existed && S_ISDIR(st.st_mode));
+  const int fd = OpenHost(host, creation, mode, needRead, needWrite, extra);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EEXIST) SetLastError(ERROR_FILE_EXISTS);
+    else if (error == ENOENT || error == ENOTDIR) SetLastError(ERROR_PATH_NOT_FOUND);
+    else FailWithErrno(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat opened;
+  fstat(fd, &opened);
+  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
+  // neither do devices and pipes (NUL is shared by everyone).
+  const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
+  const bool tracked = rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
+  if (const DWORD error = tracked ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
+    close(fd);
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (truncate && S_ISREG(opened.st_mode) && opened.st_size != 0 && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    FailWithErrno(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  // Unbuffered handles bypass the page cache where the file system allows it (tmpfs and some overlays
+  // refuse O_DIRECT); elsewhere they stay buffered and only the alignment rules remain.
+  const bool direct = unbuffered && S_ISREG(opened.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_DIRECT) == 0;
+  auto file = std::make_shared<FileObject>(fd, KindOf(opened), rights, host);
+  file->unbuffered = unbuffered;
+  file->direct = direct;
+  file->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
+  HANDLE handle = RegisterHandle(std::move(file), security && security->bInheritHandle);
+  // Opening or replacing an existing file succeeds with ERROR_ALREADY_EXISTS, creating one with success.
+  SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                        : ERROR_SUCCESS);
+  return handle;
+}
+
+BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
+  if (bytesRead) *bytesRead = 0;
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
+  if (!(file->rights() & share::kRead)) return Fail(ERROR_ACCESS_DENIED);
+  const int fd = file->Descriptor();
+  off_t offset = overlapped ? OffsetOf(overlapped) : 0;
+  if (file->unbuffered) {
+    // After a short read at the end the position is unaligned; the next read still finds the end.
+    struct stat st;
+    const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
+    const bool atEnd = !overlapped && fstat(fd, &st) == 0 && at >= st.st_size;
+    if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : at)) return Fail(ERROR_INVALID_PARAMETER);
+  }
+  auto* out = static_cast<char*>(buffer);
+  DWORD total = 0;
+  while (total < length) {
+    const std::size_t want = length - total;
+    const ssize_t n = overlapped ? pread(fd, out + total, want, offset + total) : read(fd, out + total, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL && file->direct) {
+        file->FallBackToBuffered();
+        continue;
+      }
+      if (bytesRead) *bytesRead = total;
+      return FailWithErrno(errno);
+    }
+    total += static_cast<DWORD>(n);
+    // Pipes and devices return what is there; files are read until the length or their end.
+    if (n == 0 || file->kind() != FileObject::Kind::Disk) break;
+  }
+  if (bytesRead) *bytesRead = total;
+  if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
+  if (total == 0 && length > 0 && file->kind() == FileObject::Kind::Pipe) return Fail(ERROR_BROKEN_PIPE);
+  return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytesWritten, LPOVERLAPPED overlapped) {
+  if (bytesWritten) *bytesWritten = 0;
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
+  if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
+  const int fd = file->Descriptor();
+  off_t offset = overlapped ? OffsetOf(overlapped) : 0;
+  if (file->unbuffered) {
+    const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
+    if (!UnbufferedTransferAllowed(buffer, length, at)) return Fail(ERROR_INVALID_PARAMETER);
+  }
+  const auto* in = static_cast<const char*>(buffer);
+  DWORD total = 0;
+  while (total < length) {
+    const std::size_t want = length - total;
+    const ssize_t n = overlapped ? pwrite(fd, in + total, want, offset + total) : write(fd, in + total, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL && file->direct) {
+        file->FallBackToBuffered();
+        continue;
+      }
+      if (bytesWritten) *bytesWritten = total;
+      return FailWithErrno(errno);
+    }
+    total += static_cast<DWORD>(n);
+  }
+  if (bytesWritten) *bytesWritten = total;
+  if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
+  return TRUE;
+}
+
+BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  if (method > FILE_END) return Fail(ERROR_INVALID_PARAMETER);
+  const int fd = file->Descriptor();
+  off_t base = 0;
+  if (method == FILE_CURRENT) {
+    base = lseek(fd, 0, SEEK_CUR);
+  } else if (method == FILE_END) {
+    struct stat st;
+    base = fstat(fd, &st) == 0 ? st.st_size : -1;
+  }
+  if (base < 0) return FailWithErrno(errno == ESPIPE ? EINVAL : errno);
+  const off_t target = base + distance.QuadPart;
+  if (target < 0) return Fail(ERROR_NEGATIVE_SEEK);
+  if (lseek(fd, target, SEEK_SET) < 0) return FailWithErrno(errno);
+  if (newPosition) newPosition->QuadPart = target;
+  return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method) {
+  LARGE_INTEGER move, position;
+  move.QuadPart = distanceHigh ? static_cast<LONGLONG>((static_cast<std::uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                                       static_cast<DWORD>(distance))
+                               : distance;
+  if (!SetFilePointerEx(handle, move, &position, method)) return INVALID_SET_FILE_POINTER;
+  if (distanceHigh) *distanceHigh = position.HighPart;
+  // A position whose low part looks like the failure value is told apart by a cleared error.
+  SetLastError(ERROR_SUCCESS);
+  return position.LowPart;
+}
+
+BOOL WINAPI GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  struct stat st;
+  if (fstat(file->Descriptor(), &st) != 0) return FailWithErrno(errno);
+  size->QuadPart = st.st_size;
+  return TRUE;
+}
+
+DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) return INVALID_FILE_SIZE;
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(size.HighPart);
+  SetLastError(ERROR_SUCCESS);
+  return size.LowPart;
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE handle) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
+  const off_t position = lseek(file->Descriptor(), 0, SEEK_CUR);
+  if (position < 0 || ftruncate(file->Descriptor(), position) != 0) return FailWithErrno(errno);
+  return TRUE;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE handle) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
+  if (fsync(file->Descriptor()) != 0 && errno != EINVAL && errno != EROFS) return FailWithErrno(errno);
+  return TRUE;
+}
+
+BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  struct stat st;
+  if (fstat(file->Descriptor(), &st) != 0) return FailWithErrno(errno);
+  // The host keeps no creation time that every file system offers; the last change stands in for it.
+  if (creation) *creation = FileTimeOf(st.st_ctim);
+  if (access) *access = FileTimeOf(st.st_atim);
+  if (write) *write = FileTimeOf(st.st_mtim);
+  return TRUE;
+}
+
+BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* /*creation*/, const FILETIME* access, const FILETIME* write) {
+  auto file = FileOf(handle);
+  if (!file) return FALSE;
+  if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
+  struct timespec times[2];
+  times[0].tv_nsec = times[1].tv_nsec = UTIME_OMIT;
+  if (access) times[0] = TimespecOf(*access);
+  if (write) times[1] = TimespecOf(*write);
+  if (futimens(file->Descriptor(), times) != 0) return FailWithErrno(errno);
+  return TRUE;
+}
+
+DWORD WINAPI GetFileType(HANDLE handle) {
+  auto file = FileOf(handle);
+  if (!file) return FILE_TYPE_UNKNOWN;
+  SetLastError(ERROR_SUCCESS);
+  switch (file->kind()) {
+    case FileObject::Kind::Pipe: return FILE_TYPE_PIPE;
+    case FileObject::Kind::Character: return FILE_TYPE_CHAR;
+    default: return FILE_TYPE_DISK;
+  }
+}

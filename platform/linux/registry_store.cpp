@@ -1,0 +1,390 @@
+#include "registry_store.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include <winhost/machine.h>
+
+#include "registry_views.h"
+#include "utf16.h"
+
+namespace winhost::registry {
+namespace {
+
+struct DbError {
+  int code;
+};
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kAttempts = 20;
+
+bool IsBusy(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void Check(int rc) {
+  if (rc != SQLITE_OK) throw DbError{rc};
+}
+
+const char kSchema[] = R"(
+CREATE TABLE keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  folded TEXT NOT NULL,
+  written INTEGER NOT NULL);
+CREATE UNIQUE INDEX keys_by_name ON keys(parent, folded);
+CREATE TABLE vals(
+  key INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  folded TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL);
+CREATE UNIQUE INDEX vals_by_name ON vals(key, folded);
+CREATE INDEX vals_in_order ON vals(key);
+PRAGMA user_version = 1;
+)";
+
+// The keys every registry starts with: hive roots and the hives below them.
+const KeyPath kLayout[] = {
+    {kLocalMachine, u"HARDWARE"},
+    {kLocalMachine, u"SOFTWARE", u"Classes"},
+    {kLocalMachine, u"SYSTEM"},
+    {kUsers, u".DEFAULT"},
+    {kUsers, kUserSid, u"Software", u"Classes"},
+};
+
+}  // namespace
+
+std::u16string Fold(std::u16string_view name) {
+  return utf16::ToUpper(name);
+}
+
+uint64_t FileTimeNow() {
+  constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+  const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+  return kUnixEpochAsFileTime +
+         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100);
+}
+
+// A cached prepared statement in use; reset when the query goes out of scope.
+class Store::Query {
+ public:
+  Query(Store& store, const char* sql) : stmt_(store.Prepare(sql)) {}
+  ~Query() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Int(int index, int64_t value) {
+    Check(sqlite3_bind_int64(stmt_, index, value));
+    return *this;
+  }
+  Query& Text(int index, std::u16string_view text) {
+    // A null pointer would bind NULL; an empty name is an empty text.
+    const void* data = text.empty() ? static_cast<const void*>(u"") : text.data();
+    Check(sqlite3_bind_text16(stmt_, index, data, static_cast<int>(text.size() * 2), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Query& Blob(int index, const void* data, size_t size) {
+    static const BYTE kEmpty = 0;
+    Check(sqlite3_bind_blob64(stmt_, index, size ? data : &kEmpty, size, SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True for a row, false when done.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError{rc};
+  }
+  void Run() { Step(); }
+
+  int64_t ColumnInt(int col) { return sqlite3_column_int64(stmt_, col); }
+  std::u16string ColumnText(int col) {
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, col));
+    const int bytes = sqlite3_column_bytes16(stmt_, col);
+    return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();
+  }
+  std::vector<BYTE> ColumnBlob(int col) {
+    const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, col));
+    const int size = sqlite3_column_bytes(stmt_, col);
+    return data ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
+  }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+Store* Store::Current() {
+  static std::mutex mutex;
+  static std::unique_ptr<Store> store;
+  static pid_t owner = 0;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (store && owner != getpid()) {
+    // A forked child must not share its parent's connection; leave that one to the parent.
+    (void)store.release();
+  }
+  if (!store && !MachineRoot().empty()) {
+    store = Open(MachineRoot() + "/registry.db");
+    owner = getpid();
+  }
+  return store.get();
+}
+
+std::unique_ptr<Store> Store::Open(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(db, 1);
+  std::unique_ptr<Store> store(new Store(db));
+  // WAL lets readers and a writer of different processes work at once; with synchronous=NORMAL a
+  // commit survives the death of its process (not a power cut) without an fsync per call.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      store->Execute("PRAGMA journal_mode=WAL");
+      store->Execute("PRAGMA synchronous=NORMAL");
+      break;
+    } catch (const DbError& e) {
+      if (!IsBusy(e.code) || attempt == kAttempts) return nullptr;
+    }
+  }
+  const LONG laidOut = store->Transact(Mode::Write, [&]() -> LONG {
+    Query version(*store, "PRAGMA user_version");
+    if (version.Step() && version.ColumnInt(0) != 0) return ERROR_SUCCESS;
+    store->Execute(kSchema);
+    for (const KeyPath& path : kLayout) {
+      KeyId key = 0;
+      for (const std::u16string& name : path) {
+        const KeyId child = store->FindChild(key, name);
+        key = child ? child : store->CreateChild(key, name);
+      }
+    }
+    return ERROR_SUCCESS;
+  });
+  return laidOut == ERROR_SUCCESS ? std::move(store) : nullptr;
+}
+
+Store::Store(sqlite3* db) : db_(db) {}
+
+Store::~Store() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Store::Prepare(const char* sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* stmt = nullptr;
+  Check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+  statements_.emplace(sql, stmt);
+  return stmt;
+}
+
+void Store::Execute(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  sqlite3_free(message);
+  Check(rc);
+}
+
+LONG Store::Transact(Mode mode, const std::function<LONG()>& body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      Execute(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+      const LONG result = body();
+      Execute(result == ERROR_SUCCESS ? "COMMIT" : "ROLLBACK");
+      return result;
+    } catch (const DbError& e) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      if (!IsBusy(e.code) || attempt == kAttempts) return ERROR_REGISTRY_IO_FAILED;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt));
+    } catch (const std::bad_alloc&) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
+  }
+}
+
+KeyId Store::Root(std::u16string_view hiveName) { return FindChild(0, hiveName); }
+
+KeyId Store::FindChild(KeyId parent, std::u16string_view name) {
+  Query q(*this, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
+  q.Int(1, parent).Text(2, Fold(name));
+  return q.Step() ? q.ColumnInt(0) : 0;
+}
+
+KeyId Store::CreateChild(KeyId parent, std::u16string_view name) {
+  const uint64_t now = FileTimeNow();
+  Query q(*this, "INSERT INTO keys(parent, name, folded, written) VALUES(?1, ?2, ?3, ?4)");
+  q.Int(1, parent).Text(2, name).Text(3, Fold(name)).Int(4, static_cast<int64_t>(now)).Run();
+  const KeyId id = sqlite3_last_insert_rowid(db_);
+  if (parent) Touch(parent);
+  return id;
+}
+
+bool Store::Exists(KeyId key) {
+  Query q(*this, "SELECT 1 FROM keys WHERE id = ?1");
+  q.Int(1, key);
+  return q.Step();
+}
+
+KeyId Store::Parent(KeyId key) {
+  Query q(*this, "SELECT parent FROM keys WHERE id = ?1");
+  q.Int(1, key);
+  return q.Step() ? q.ColumnInt(0) : 0;
+}
+
+bool Store::HasChildren(KeyId key) {
+  Query q(*this, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+  q.Int(1, key);
+  return q.Step();
+}
+
+void Store::DeleteKey(KeyId key) {
+  const KeyId parent = Parent(key);
+  Query(*this, "DELETE FROM vals WHERE key = ?1").Int(1, key).Run();
+  Query(*this, "DELETE FROM keys WHERE id = ?1").Int(1, key).Run();
+  if (parent) Touch(parent);
+}
+
+void Store::DeleteTree(KeyId key) {
+  const KeyId parent = Parent(key);
+  Query(*this,
+        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
+        "DELETE FROM vals WHERE key IN (SELECT id FROM tree)")
+      .Int(1, key)
+      .Run();
+  Query(*this,
+        "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id) "
+        "DELETE FROM keys WHERE id IN (SELECT id FROM tree)")
+      .Int(1, key)
+      .Run();
+  if (parent) Touch(parent);
+}
+
+void Store::Touch(KeyId key) {
+  Query(*this, "UPDATE keys SET written = ?2 WHERE id = ?1")
+      .Int(1, key)
+      .Int(2, static_cast<int64_t>(FileTimeNow()))
+      .Run();
+}
+
+bool Store::GetValue(KeyId key, std::u16string_view name, DWORD* type, std::vector<BYTE>* data) {
+  Query q(*this, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2");
+  q.Int(1, key).Text(2, Fold(name));
+  if (!q.Step()) return false;
+  *type = static_cast<DWORD>(q.ColumnInt(0));
+  *data = q.ColumnBlob(1);
+  return true;
+}
+
+void Store::SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE* data, size_t size) {
+  // An existing value keeps its name as first written and its place in the enumeration.
+  Query(*this,
+        "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data")
+      .Int(1, key)
+      .Text(2, name)
+      .Text(3, Fold(name))
+      .Int(4, type)
+      .Blob(5, data, size)
+      .Run();
+  Touch(key);
+}
+
+bool Store::DeleteValue(KeyId key, std::u16string_view name) {
+  Query(*this, "DELETE FROM vals WHERE key = ?1 AND folded = ?2").Int(1, key).Text(2, Fold(name)).Run();
+  if (sqlite3_changes(db_) == 0) return false;
+  Touch(key);
+  return true;
+}
+
+bool Store::EnumKey(KeyId key, DWORD index, SubKey* out) {
+  Query q(*this, "SELECT name, written FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+  q.Int(1, key).Int(2, index);
+  if (!q.Step()) return false;
+  out->name = q.ColumnText(0);
+  out->written = static_cast<uint64_t>(q.ColumnInt(1));
+  return true;
+}
+
+bool Store::EnumValue(KeyId key, DWORD index, Value* out) {
+  Query q(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
+  q.Int(1, key).Int(2, index);
+  if (!q.Step()) return false;
+  out->name = q.ColumnText(0);
+  out->type = static_cast<DWORD>(q.ColumnInt(1));
+  out->data = q.ColumnBlob(2);
+  return true;
+}
+
+KeyInfo Store::Info(KeyId key) {
+  KeyInfo info;
+  {
+    Query q(*this, "SELECT written FROM keys WHERE id = ?1");
+    q.Int(1, key);
+    if (q.Step()) info.written = static_cast<uint64_t>(q.ColumnInt(0));
+  }
+  {
+    Query q(*this, "SELECT name FROM keys WHERE parent = ?1");
+    q.Int(1, key);
+    for (; q.Step(); ++info.subKeys) {
+      info.maxSubKeyLength = std::max(info.maxSubKeyLength, static_cast<DWORD>(q.ColumnText(0).size()));
+    }
+  }
+  {
+    Query q(*this, "SELECT name, length(data) FROM vals WHERE key = ?1");
+    q.Int(1, key);
+    for (; q.Step(); ++info.values) {
+      info.maxValueNameLength = std::max(info.maxValueNameLength, static_cast<DWORD>(q.ColumnText(0).size()));
+      info.maxValueSize = std::max(info.maxValueSize, static_cast<DWORD>(q.ColumnInt(1)));
+    }
+  }
+  return info;
+}
+
+Tree Store::ReadTree(KeyId key) {
+  Tree tree;
+  {
+    Query q(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid");
+    q.Int(1, key);
+    while (q.Step()) {
+      tree.values.push_back({q.ColumnText(0), static_cast<DWORD>(q.ColumnInt(1)), q.ColumnBlob(2)});
+    }
+  }
+  std::vector<std::pair<KeyId, std::u16string>> children;
+  {
+    Query q(*this, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY folded");
+    q.Int(1, key);
+    while (q.Step()) children.emplace_back(q.ColumnInt(0), q.ColumnText(1));
+  }
+  for (auto& [id, name] : children) {
+    tree.children.push_back(ReadTree(id));
+    tree.children.back().name = std::move(name);
+  }
+  return tree;
+}
+
+void Store::WriteTree(KeyId key, const Tree& tree) {
+  for (const Value& v : tree.values) SetValue(key, v.name, v.type, v.data.data(), v.data.size());
+  for (const Tree& child : tree.children) {
+    KeyId id = FindChild(key, child.name);
+    if (!id) id = CreateChild(key, child.name);
+    WriteTree(id, child);
+  }
+}
+
+}  // namespace winhost::registry

@@ -1,0 +1,107 @@
+// regedit: silent import of registration files (/s; /q is accepted too). The whole file is read
+// before anything is written, so a malformed file changes nothing. On x64 machines the import goes
+// to the 64-bit view, as the 64-bit regedit that Windows starts for it does.
+#include <windows.h>
+#include <winhost/machine.h>
+
+#include <string>
+
+#include "program_support.h"
+#include "reg_parse.h"
+#include "utf16.h"
+
+namespace {
+
+HKEY RootKey(reg::Root root) {
+  switch (root) {
+    case reg::Root::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case reg::Root::CurrentUser: return HKEY_CURRENT_USER;
+    case reg::Root::Users: return HKEY_USERS;
+    case reg::Root::LocalMachine: break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+// Deletes a key with everything below it, in the given view.
+LSTATUS DeleteTree(HKEY parent, const std::u16string& name, REGSAM view) {
+  HKEY key = nullptr;
+  LSTATUS status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS | view, &key);
+  if (status != ERROR_SUCCESS) return status;
+  while (status == ERROR_SUCCESS) {
+    WCHAR child[256];
+    DWORD size = 256;
+    status = RegEnumKeyExW(key, 0, child, &size, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_SUCCESS) status = DeleteTree(key, child, view);
+  }
+  RegCloseKey(key);
+  if (status != ERROR_NO_MORE_ITEMS) return status;
+  return RegDeleteKeyExW(parent, name.c_str(), view, 0);
+}
+
+LSTATUS Apply(const reg::Operation& op, REGSAM view) {
+  const HKEY root = RootKey(op.root);
+  HKEY key = nullptr;
+  LSTATUS status = ERROR_SUCCESS;
+  switch (op.kind) {
+    case reg::Operation::CreateKey:
+    case reg::Operation::SetValue:
+      status = RegCreateKeyExW(root, op.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | view,
+                               nullptr, &key, nullptr);
+      if (status == ERROR_SUCCESS && op.kind == reg::Operation::SetValue) {
+        status = RegSetValueExW(key, op.name.c_str(), 0, op.type, op.data.data(), static_cast<DWORD>(op.data.size()));
+      }
+      break;
+    case reg::Operation::DeleteValue:
+      status = RegOpenKeyExW(root, op.key.c_str(), 0, KEY_ALL_ACCESS | view, &key);
+      if (status == ERROR_SUCCESS) status = RegDeleteValueW(key, op.name.c_str());
+      if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;  // nothing to delete
+      break;
+    case reg::Operation::DeleteKey:
+      status = DeleteTree(root, op.key, view);
+      if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;  // nothing to delete
+      break;
+  }
+  if (key) RegCloseKey(key);
+  return status;
+}
+
+}  // namespace
+
+int main() {
+  std::vector<std::u16string> files;
+  for (const std::u16string& arg : programs::Arguments()) {
+    if (!arg.empty() && (arg[0] == u'/' || arg[0] == u'-')) continue;  // /s, /q and the like
+    files.push_back(arg);
+  }
+  if (files.empty()) {
+    programs::WriteError(u"regedit: no registration file given\r\n");
+    return 1;
+  }
+  const REGSAM view = winhost::IsWow64Process() ? KEY_WOW64_64KEY : 0;
+  int result = 0;
+  for (const std::u16string& file : files) {
+    std::string bytes;
+    DWORD error = 0;
+    if (!programs::ReadWholeFile(file, bytes, error)) {
+      programs::WriteError(u"Cannot import " + file + u": Error opening the file.\r\n");
+      result = 1;
+      continue;
+    }
+    const reg::ParseResult parsed = reg::Parse(bytes);
+    if (!parsed.ok) {
+      programs::WriteError(u"Cannot import " + file + u": line " + utf16::FromUtf8(std::to_string(parsed.errorLine)) +
+                           u": " + utf16::FromUtf8(parsed.error) + u"\r\n");
+      result = 1;
+      continue;
+    }
+    for (const reg::Operation& op : parsed.operations) {
+      if (const LSTATUS status = Apply(op, view); status != ERROR_SUCCESS) {
+        programs::WriteError(u"Cannot import " + file + u": error " + utf16::FromUtf8(std::to_string(status)) +
+                             u" at key " + op.key + u"\r\n");
+        result = 1;
+        break;
+      }
+    }
+  }
+  return result;
+}

@@ -1,0 +1,85 @@
+#include "child_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace winhost::test {
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& unset) {
+  int out[2], err[2];
+  if (pipe(out) != 0) return;
+  if (pipe(err) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  std::vector<std::string> args = argv;
+  std::vector<char*> cargs;
+  for (std::string& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    bool keep = true;
+    for (const std::string& name : unset) keep = keep && std::string(*e).rfind(name + "=", 0) != 0;
+    if (keep) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  if (posix_spawn(&pid_, cargs[0], &actions, nullptr, cargs.data(), env.data()) != 0) pid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  out_ = out[0];
+  err_ = err[0];
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_) Kill();
+  if (out_ >= 0) close(out_);
+  if (err_ >= 0) close(err_);
+}
+
+std::string ChildProcess::ReadOutput() { return ReadAll(out_); }
+std::string ChildProcess::ReadErrors() { return ReadAll(err_); }
+
+int ChildProcess::Wait() {
+  int status = 0;
+  if (!pid_ || waitpid(pid_, &status, 0) != pid_) return -1;
+  pid_ = 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::Kill() {
+  if (!pid_) return;
+  kill(pid_, SIGKILL);
+  Wait();
+}
+
+RunResult Run(const std::vector<std::string>& argv) {
+  ChildProcess child(argv);
+  if (!child.started()) return {-1, "", "cannot start " + argv[0]};
+  RunResult result{0, child.ReadOutput(), child.ReadErrors()};
+  result.exitCode = child.Wait();
+  return result;
+}
+
+}  // namespace winhost::test

@@ -1,0 +1,41 @@
+#pragma once
+// A program run by a test, with its standard output and error read through pipes.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace winhost::test {
+
+class ChildProcess {
+ public:
+  // Starts argv[0] with the test's environment; `unset` names variables the child does not get.
+  explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& unset = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool started() const { return pid_ != 0; }
+  // Everything the child writes to stdout (stderr) until it closes it.
+  std::string ReadOutput();
+  std::string ReadErrors();
+  // The exit code, or -1 when the child did not exit normally.
+  int Wait();
+  void Kill();
+
+ private:
+  pid_t pid_ = 0;
+  int out_ = -1;
+  int err_ = -1;
+};
+
+struct RunResult {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to its end.
+RunResult Run(const std::vector<std::string>& argv);
+
+}  // namespace winhost::test

@@ -1,0 +1,33 @@
+// A program of the machine for the process tests: "exit N" ends with code N; "report" writes what it
+// was given (command line, bitness, a variable, its module name) into report.txt in its current
+// folder; "sleep" waits until it is ended.
+#include <windows.h>
+#include <winhost/machine.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "utf16.h"
+
+int main(int argc, char** argv) {
+  const std::string verb = argc > 1 ? argv[1] : "";
+  if (verb == "exit" && argc > 2) return std::atoi(argv[2]);
+  if (verb == "sleep") {
+    pause();
+    return 0;
+  }
+  if (verb == "report") {
+    WCHAR module[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    const char* foo = std::getenv("FOO");
+    std::ofstream("report.txt") << "cmdline=" << utf16::ToUtf8(GetCommandLineW()) << "\n"
+                                << "wow64=" << winhost::IsWow64Process() << "\n"
+                                << "foo=" << (foo ? foo : "(none)") << "\n"
+                                << "module=" << utf16::ToUtf8(module) << "\n";
+    return 0;
+  }
+  return 100;
+}

@@ -1,0 +1,164 @@
+// CreateProcessW and friends in a machine (test_machine.cpp): the search order, exit codes, the exact
+// command line, bitness, waiting and ending, and the process table.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winhost/processes.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "test_machine.h"
+#include "utf16.h"
+
+namespace {
+
+using winhost::test::HostC;
+
+void Script(const std::string& hostPath, const std::string& body) {
+  std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
+  winhost::test::WriteHostFile(hostPath, "#!/bin/sh\n" + body + "\n");
+  chmod(hostPath.c_str(), 0755);
+}
+
+void Program(const std::string& hostPath, const char* built) {
+  std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
+  std::filesystem::copy_file(built, hostPath, std::filesystem::copy_options::overwrite_existing);
+}
+
+struct Started {
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  PROCESS_INFORMATION pi{};
+};
+
+Started Start(std::u16string line, const WCHAR* folder = nullptr, void* environment = nullptr) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_HIDE;
+  Started s;
+  s.ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment, folder,
+                        &si, &s.pi);
+  s.error = GetLastError();
+  return s;
+}
+
+// Runs a line to its end: the exit code, or 1000 + the creation error.
+DWORD RunLine(const std::u16string& line, const WCHAR* folder = nullptr, void* environment = nullptr) {
+  Started s = Start(line, folder, environment);
+  if (!s.ok) return 1000 + s.error;
+  EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
+  CloseHandle(s.pi.hThread);
+  CloseHandle(s.pi.hProcess);
+  return code;
+}
+
+std::string Report(const std::string& folder) {
+  return winhost::test::ReadHostFile(HostC(folder + "/report.txt"));
+}
+
+TEST(Processes, SearchOrderAndExitCodes) {
+  // This test program is a 32-bit program of an x64 machine: System32 means SysWOW64 for it.
+  Script(HostC("work/where.exe"), "exit 13");
+  Script(HostC("Windows/SysWOW64/where.exe"), "exit 11");
+  Script(HostC("Windows/System32/where.exe"), "exit 15");
+  Script(HostC("Windows/where.exe"), "exit 12");
+  Script(HostC("Tools/where.exe"), "exit 14");
+  setenv("PATH", ("C:\\Nowhere;\"C:\\Tools\";" + std::string(std::getenv("PATH"))).c_str(), 1);
+  ASSERT_EQ(chdir(HostC("work").c_str()), 0);
+
+  const struct {
+    const char* removeAfter;
+    DWORD code;
+  } order[] = {{"work/where.exe", 13}, {"Windows/SysWOW64/where.exe", 11}, {"Windows/where.exe", 12},
+               {"Tools/where.exe", 14}};
+  for (const auto& step : order) {
+    EXPECT_EQ(RunLine(u"where arg"), step.code);
+    EXPECT_EQ(RunLine(u"where.exe"), step.code);
+    std::filesystem::remove(HostC(step.removeAfter));
+  }
+  EXPECT_EQ(RunLine(u"where"), 1000u + ERROR_FILE_NOT_FOUND);
+  // A full path is not searched, and is redirected like any other.
+  EXPECT_EQ(RunLine(u"C:\\Windows\\System32\\where.exe"), 1000u + ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RunLine(u"C:\\Windows\\Sysnative\\where.exe"), 15u);
+  EXPECT_EQ(RunLine(u"C:\\NoSuchFolder\\where.exe"), 1000u + ERROR_PATH_NOT_FOUND);
+}
+
+TEST(Processes, NamesWithBlanksAndWhatIsNoProgram) {
+  Script(HostC("Program Files/My App/app.exe"), "exit 21");
+  winhost::test::WriteHostFile(HostC("Windows/notes.exe"), "just text\n");
+  const struct {
+    std::u16string line;
+    DWORD code;
+  } cases[] = {
+      {u"\"C:\\Program Files\\My App\\app.exe\" x", 21},
+      {u"C:\\Program Files\\My App\\app.exe x", 21},  // the run of words that names a program
+      {u"notes", 1000 + ERROR_BAD_EXE_FORMAT},
+      {u"\"\"", 1000 + ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunLine(c.line), c.code) << utf16::ToUtf8(c.line);
+
+  // As on Windows, a shorter run that names a program wins over the longer one meant.
+  Script(HostC("Program Files/My.exe"), "exit 22");
+  EXPECT_EQ(RunLine(u"C:\\Program Files\\My App\\app.exe x"), 22u);
+  EXPECT_EQ(RunLine(u"\"C:\\Program Files\\My App\\app.exe\" x"), 21u);
+}
+
+TEST(Processes, ChildGetsItsLineFolderEnvironmentAndBitness) {
+  Program(HostC("Apps/child.exe"), PROCESS_CHILD);
+  Program(HostC("Apps/child64.exe"), PROCESS_CHILD64);
+  Program(HostC("Windows/Sysnative/../System32/child.exe"), PROCESS_CHILD);
+  std::filesystem::create_directories(HostC("Out"));
+
+  // The exact line, odd blanks and escapes included, and the folder and variables given.
+  const std::u16string line = u"C:\\Apps\\child.exe  report  \"a  b\"  c\\\"d ";
+  const char16_t environment[] = u"FOO=bar\0OTHER=1\0";
+  EXPECT_EQ(RunLine(line, u"C:\\Out", const_cast<char16_t*>(environment)), 0u);
+  EXPECT_EQ(Report("Out"), "cmdline=" + utf16::ToUtf8(line) +
+                               "\nwow64=1\nfoo=bar\nmodule=C:\\Apps\\child.exe\n");
+
+  // A marked program, and any program of the real System32, runs as a 64-bit program.
+  EXPECT_EQ(RunLine(u"C:\\Apps\\child64.exe report", u"C:\\Out"), 0u);
+  EXPECT_NE(Report("Out").find("wow64=0\n"), std::string::npos);
+  EXPECT_EQ(RunLine(u"C:\\Windows\\Sysnative\\child.exe report", u"C:\\Out"), 0u);
+  EXPECT_NE(Report("Out").find("wow64=0\n"), std::string::npos);
+  EXPECT_EQ(RunLine(u"C:\\Apps\\child.exe exit 2"), 2u);
+
+  EXPECT_EQ(RunLine(u"C:\\Apps\\child.exe report", u"C:\\NoSuchFolder"), 1000u + ERROR_DIRECTORY);
+}
+
+TEST(Processes, WaitTerminateAndTheProcessTable) {
+  Program(HostC("Apps/sleeper.exe"), PROCESS_CHILD);
+  Started s = Start(u"C:\\Apps\\sleeper.exe sleep");
+  ASSERT_TRUE(s.ok);
+  EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, 50), static_cast<DWORD>(WAIT_TIMEOUT));
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
+  EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+
+  const auto listed = [&] {
+    for (const auto& p : winhost::ListProcesses()) {
+      if (p.pid == static_cast<pid_t>(s.pi.dwProcessId)) return p.image + " " + p.windowsPath;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(listed(), "sleeper.exe C:\\Apps\\sleeper.exe");
+
+  EXPECT_TRUE(TerminateProcess(s.pi.hProcess, 7));
+  EXPECT_EQ(WaitForSingleObject(s.pi.hThread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(listed(), "");
+  EXPECT_FALSE(TerminateProcess(s.pi.hProcess, 8));
+  EXPECT_TRUE(CloseHandle(s.pi.hThread));
+  EXPECT_TRUE(CloseHandle(s.pi.hProcess));
+  EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, 0), WAIT_FAILED);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "test_machine.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace winhost::test {
+namespace {
+
+std::string& RootStorage() {
+  static std::string root;
+  return root;
+}
+
+}  // namespace
+
+const std::string& Root() { return RootStorage(); }
+
+std::string HostC(const std::string& relative) { return Root() + "/drives/c/" + relative; }
+
+void WriteHostFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool HostExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace winhost::test
+
+int main(int argc, char** argv) {
+  // The machine must exist before the host layer first looks at WINHOST_ROOT.
+  char pattern[] = "/tmp/winhost-test-XXXXXX";
+  const char* root = mkdtemp(pattern);
+  if (!root) return 1;
+  winhost::test::RootStorage() = root;
+  for (const char* dir : {"/drives", "/drives/c", "/drives/d", "/drives/c/Windows", "/drives/c/Windows/System32",
+                          "/drives/c/Windows/SysWOW64", "/run"}) {
+    mkdir((std::string(root) + dir).c_str(), 0777);
+  }
+  setenv("WINHOST_ROOT", root, 1);
+  chdir(root);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(root);
+  return result;
+}

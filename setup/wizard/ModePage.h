@@ -1,0 +1,34 @@
+#pragma once
+// Page 0: reads what is installed from the argument line stored at installation, switches to that
+// installation's language and asks for the operation: Modify, Repair or Uninstall.
+#include <QWizardPage>
+
+class QLabel;
+class QRadioButton;
+
+class ModePage : public QWizardPage
+{
+    Q_OBJECT
+
+public:
+    explicit ModePage(QWidget *parent = nullptr);
+
+    void initializePage() override;
+    int nextId() const override;
+
+    // Takes the stored argument line over into the shared state: its elements, its OMIT values, the
+    // diagnostic tool choice, and its LANG elements, each applied in turn.
+    static void applyInstallString(const QString &stored);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+
+    QLabel *banner;
+    QLabel *prompt;
+    QRadioButton *modifyButton;
+    QRadioButton *repairButton;
+    QRadioButton *uninstallButton;
+};
