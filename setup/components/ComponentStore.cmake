@@ -1,6 +1,7 @@
 # The component store. Each folder setup/components/<ID>/ is packed at build time into a 7z archive
 # with Debian's 7-Zip; component_store_resources(<target>) links the archives and the extractor into a
-# program as resources of type BALE named "<ID>" (quotation marks included), language 1033.
+# program as resources of type BALE named "<ID>" (quotation marks included), language 1033, through
+# the host layer's winhost_add_resources (windres on Windows).
 # The extractor BALE is a 7-Zip console program: on Windows the npm registry's 7zip-bin (fetched into
 # the build tree), on Linux Debian's 7zz, which runs as a host program inside the machine.
 include_guard(GLOBAL)
@@ -43,43 +44,26 @@ endif()
 if(WIN32)
   list(APPEND _archives ${COMPONENT_EXTRACTOR})
 endif()
-set(COMPONENT_STORE_FILES ${_archives})
 add_custom_target(component_archives DEPENDS ${_archives})
 
 # component_store_resources(<target> [EXTRA <id>=<archive> ...]): the store's resources in <target>;
-# EXTRA adds archives of the caller's own (tests), which the caller builds before <target>.
+# EXTRA adds archives of the caller's own (tests). The resources are given in the order in which
+# Windows enumerates them (names sorted), so that every build lists them alike.
 function(component_store_resources target)
   cmake_parse_arguments(C "" "" "EXTRA" ${ARGN})
-  add_dependencies(${target} component_archives)
-  set(names BALE)
-  set(files ${COMPONENT_EXTRACTOR})
+  set(entries "BALE=${COMPONENT_EXTRACTOR}")
   foreach(id IN LISTS COMPONENT_IDS)
-    list(APPEND names ${id})
-    list(APPEND files ${COMPONENT_STORE_DIR}/${id}.7z)
+    list(APPEND entries "${id}=${COMPONENT_STORE_DIR}/${id}.7z")
   endforeach()
-  foreach(pair IN LISTS C_EXTRA)
-    string(REPLACE "=" ";" pair "${pair}")
-    list(GET pair 0 id)
-    list(GET pair 1 archive)
-    list(APPEND names ${id})
-    list(APPEND files ${archive})
+  list(APPEND entries ${C_EXTRA})
+  list(SORT entries)
+  set(resources)
+  foreach(entry IN LISTS entries)
+    string(FIND "${entry}" "=" at)
+    string(SUBSTRING "${entry}" 0 ${at} id)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${entry}" ${at} -1 file)
+    list(APPEND resources BALE "\"${id}\"" 1033 "${file}")
   endforeach()
-  if(WIN32)
-    # Every entry gets its own LANGUAGE statement: it also keeps windres from joining the file name
-    # with the next entry's quoted name.
-    set(text "")
-    foreach(name file IN ZIP_LISTS names files)
-      string(APPEND text "LANGUAGE 9, 1\n\"\\\"${name}\\\"\" BALE \"${file}\"\n")
-    endforeach()
-    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_components.rc)
-    file(GENERATE OUTPUT ${rc} CONTENT "${text}")
-    target_sources(${target} PRIVATE ${rc})
-    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${files}")
-  else()
-    set(resources)
-    foreach(name file IN ZIP_LISTS names files)
-      list(APPEND resources "\"${name}\"=${file}")
-    endforeach()
-    winhost_add_resources(${target} TYPE BALE LANGUAGE 1033 RESOURCES ${resources})
-  endif()
+  winhost_add_resources(${target} DEPENDS component_archives RESOURCES ${resources})
 endfunction()

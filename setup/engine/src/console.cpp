@@ -1,8 +1,6 @@
 #include "engine/console.h"
 
-#include <string>
-
-#include "engine/wbuf.h"
+#include <utf16.h>
 
 static void WriteBytes(Stream To, const char* Bytes, DWORD Count)
 {
@@ -12,38 +10,9 @@ static void WriteBytes(Stream To, const char* Bytes, DWORD Count)
     WriteFile(handle, Bytes, Count, &written, 0);
 }
 
-static void AppendUtf8(std::string& Out, unsigned Code)
-{
-    if (Code < 0x80) {
-        Out += char(Code);
-    } else if (Code < 0x800) {
-        Out += char(0xC0 | (Code >> 6));
-        Out += char(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        Out += char(0xE0 | (Code >> 12));
-        Out += char(0x80 | ((Code >> 6) & 0x3F));
-        Out += char(0x80 | (Code & 0x3F));
-    } else {
-        Out += char(0xF0 | (Code >> 18));
-        Out += char(0x80 | ((Code >> 12) & 0x3F));
-        Out += char(0x80 | ((Code >> 6) & 0x3F));
-        Out += char(0x80 | (Code & 0x3F));
-    }
-}
-
 void WriteText(Stream To, LPCWSTR Text)
 {
-    std::string utf8;
-    for (size_t i = 0; Text && Text[i]; ++i) {
-        unsigned code = Text[i];
-        if (code >= 0xD800 && code < 0xDC00 && Text[i + 1] >= 0xDC00 && Text[i + 1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (Text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;  // an unpaired surrogate
-        }
-        AppendUtf8(utf8, code);
-    }
+    const std::string utf8 = utf16::ToUtf8(utf16::View(Text ? Text : WSTR("")));
     WriteBytes(To, utf8.data(), DWORD(utf8.size()));
 }
 

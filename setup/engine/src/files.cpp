@@ -56,7 +56,8 @@ bool MOVE_DIRECTORY(LPCWSTR Source, LPCWSTR Dest, BOOL FailIfExists)
 
     bool moved = true;
     do {
-        if (EqualNoCase(ffd.cFileName, WSTR(".")) || EqualNoCase(ffd.cFileName, WSTR(".."))) continue;
+        const utf16::View name(ffd.cFileName);
+        if (name == WSTR(".") || name == WSTR("..")) continue;
         if (ffd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             WCHAR SourcePath[MAX_BUF];
             WCHAR DestPath[MAX_BUF];

@@ -1,5 +1,7 @@
 #include "engine/lerror.h"
 
+#include <wprint.h>
+
 #include "engine/console.h"
 
 namespace {
@@ -19,22 +21,10 @@ private:
     DWORD saved;
 };
 
-std::basic_string<WCHAR> Decimal(long Value)
-{
-    std::basic_string<WCHAR> digits;
-    unsigned long magnitude = Value < 0 ? 0ul - (unsigned long)Value : (unsigned long)Value;
-    do {
-        digits.insert(digits.begin(), WCHAR('0' + magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude);
-    if (Value < 0) digits.insert(digits.begin(), WCHAR('-'));
-    return digits;
-}
-
 void WriteSiteAndExpression(LPCWSTR Expression, int Site)
 {
     WriteText(Stream::Err, "\r\n");
-    WriteText(Stream::Err, (WSTR("(") + Decimal(Site) + WSTR(")")).c_str());
+    WriteText(Stream::Err, utf16::Format(WSTR("(%d)"), Site).c_str());
     WriteText(Stream::Err, Expression);
     WriteText(Stream::Err, ":  ");
 }
@@ -88,6 +78,6 @@ void lError::ReportValue(LPCWSTR Expression, long Value, int Site)
 {
     LastErrorKeeper keep;
     WriteSiteAndExpression(Expression, Site);
-    WriteText(Stream::Err, Decimal(Value).c_str());
+    WriteText(Stream::Err, utf16::Format(WSTR("%ld"), Value).c_str());
     WriteText(Stream::Err, "\r\n");
 }

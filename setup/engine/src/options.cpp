@@ -11,24 +11,26 @@ LPCWSTR ValueOf(LPCWSTR Element)
     LPCWSTR value = 0;
     for (LPCWSTR p = Element; *p; ++p)
         if (*p == '=') value = p + 1;
-    return value ? value : Element + WLen(Element);
+    return value ? value : Element + utf16::Length(Element);
 }
 
 }  // namespace
 
 bool FindOption(int Argc, const WCHAR* const* Argv, LPCWSTR Name, LPCWSTR Expected)
 {
-    const size_t nameLength = WLen(Name);
+    const utf16::View name(Name);
     for (int i = 1; i < Argc; ++i) {
-        const size_t length = WLen(Argv[i]);
-        if (!EqualNoCase(Argv[i], Name, length < nameLength ? length : nameLength)) continue;
+        const utf16::View element(Argv[i]);
+        const size_t n = element.size() < name.size() ? element.size() : name.size();
+        if (!utf16::EqualIgnoreCase(element.substr(0, n), name.substr(0, n))) continue;
         OptionValue = ValueOf(Argv[i]);
-        if (!Expected || EqualNoCase(OptionValue, Expected)) return true;
+        if (!Expected || utf16::EqualIgnoreCase(OptionValue, Expected)) return true;
     }
     return false;
 }
 
 bool IsSecretElement(LPCWSTR Element)
 {
-    return WLen(Element) >= 5 && EqualNoCase(Element, WSTR("PWORD"), 5);
+    const utf16::View element(Element);
+    return element.size() >= 5 && utf16::EqualIgnoreCase(element.substr(0, 5), WSTR("PWORD"));
 }

@@ -89,5 +89,5 @@ bool SetValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, DWORD Type, const BYTE* Data
 
 bool SetStringValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, LPCWSTR String, REGSAM ExtraSAM)
 {
-    return SetValue(Base, Key, Name, REG_SZ, (const BYTE*)String, DWORD((WLen(String) + 1) * sizeof(WCHAR)), ExtraSAM);
+    return SetValue(Base, Key, Name, REG_SZ, (const BYTE*)String, DWORD((utf16::Length(String) + 1) * sizeof(WCHAR)), ExtraSAM);
 }

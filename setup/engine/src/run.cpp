@@ -27,7 +27,7 @@ int RunSetupCommand(const WCHAR* const* Argv, int Argc)
         {WSTR("Uninstall"), SetupContext::Command::Uninstall},
     };
     for (const auto& entry : commands) {
-        if (Argc < 2 || !EqualNoCase(Argv[1], entry.word)) continue;
+        if (Argc < 2 || !utf16::EqualIgnoreCase(Argv[1], entry.word)) continue;
         SetupContext context(Argv, Argc);
         context.command = entry.command;
         return context.Run();

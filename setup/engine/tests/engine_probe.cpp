@@ -1,5 +1,8 @@
 // engine-probe: calls one engine routine inside a machine, for the scenario tests.
 //   echo TEXT FILE                       EchoToFile
+//   echo-ascii FILE                      EchoToFile of every printable ASCII character
+//   stopservice NAME                     StopService
+//   mkdir PATH                           CREATE_DIRECTORY; exits with 1 when it fails
 //   start COMMANDLINE                    lProc::Start; prints its result
 //   movefile SRCDIR DESTDIR NAME [lock]  MOVE_FILE; with "lock" the target is held open meanwhile
 //   createkey KEY | setstring KEY NAME TEXT | copykey SOURCE DEST | queryvalue KEY NAME BYTES
@@ -22,6 +25,8 @@
 
 #include <string>
 
+#include <wprint.h>
+
 #include "engine/console.h"
 #include "engine/files.h"
 #include "engine/lcomponent.h"
@@ -35,16 +40,6 @@ namespace {
 
 typedef std::basic_string<WCHAR> WString;
 
-WString Number(unsigned long long Value)
-{
-    WString digits;
-    do {
-        digits.insert(digits.begin(), WCHAR('0' + Value % 10));
-        Value /= 10;
-    } while (Value);
-    return digits;
-}
-
 unsigned long long ToNumber(LPCWSTR Text)
 {
     unsigned long long value = 0;
@@ -54,13 +49,13 @@ unsigned long long ToNumber(LPCWSTR Text)
 
 int PrintResult(long long Result)
 {
-    WriteLine(Stream::Out, (Result < 0 ? WSTR("-") + Number(-Result) : Number(Result)).c_str());
+    WriteLine(Stream::Out, utf16::Format(WSTR("%lld"), Result).c_str());
     return 0;
 }
 
 int RunWithEnvironment(LPCWSTR Name, LPCWSTR Value, LPCWSTR Command)
 {
-    SetEnvironmentVariableW(Name, EqualNoCase(Value, WSTR("-")) ? 0 : Value);
+    SetEnvironmentVariableW(Name, WString(Value) == WSTR("-") ? 0 : Value);
     WString line(Command);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
@@ -89,6 +84,17 @@ int Probe(int argc, LPWSTR* argv)
         EchoToFile(arg(2), arg(3));
         return 0;
     }
+    if (op == WSTR("echo-ascii")) {
+        WString text;
+        for (WCHAR c = ' '; c <= '~'; ++c) text += c;
+        EchoToFile(text.c_str(), arg(2));
+        return 0;
+    }
+    if (op == WSTR("stopservice")) {
+        StopService(arg(2));
+        return 0;
+    }
+    if (op == WSTR("mkdir")) return CREATE_DIRECTORY(arg(2)) ? 0 : 1;
     if (op == WSTR("start")) return PrintResult(lProc::Start(arg(2)));
     if (op == WSTR("movefile")) {
         HANDLE held = INVALID_HANDLE_VALUE;

@@ -59,11 +59,11 @@ struct Step {
     std::vector<std::string> args;
 };
 
-enum class Kind { Absent, Folder, File };
+enum class Kind { Absent, Folder, File, FileStart };
 struct PathCheck {
-    std::string path;  // a Windows path; {work} allowed
+    std::string path;  // a Windows path ({work} allowed), or a host path starting with '/'
     Kind kind;
-    std::string content = "";  // for files: the exact content, unless "*"
+    std::string content = "";  // for files: the exact content, unless "*"; for FileStart its beginning
 };
 
 struct Scenario {
@@ -86,7 +86,8 @@ Step InEng(std::vector<std::string> args)
     args.insert(args.begin(), {"cwd", "C:\\eng"});
     return Probe(std::move(args));
 }
-Step MakeEng() { return Probe({"start", "cmd.exe /q /c mkdir C:\\eng\\src C:\\eng\\dst"}); }
+Step MakeEng() { return Probe({"mkdir", "C:\\eng\\dst"}); }
+Step MakeEngSource() { return Probe({"mkdir", "C:\\eng\\src"}); }
 Step Write(const std::string& text, const std::string& file) { return Probe({"echo", text, file}); }
 
 const std::string Report15 =
@@ -137,16 +138,16 @@ const std::vector<Scenario>& Scenarios()
         // The log.
         {"echo_ampersand_and_redirection", {MakeEng()}, Probe({"echo", "a & b > c.txt", "C:\\eng\\log.txt"}), 0, "", "",
          {{"C:\\eng\\log.txt", Kind::File, "a & b > c.txt\r\n"}, {"C:\\eng\\c.txt", Kind::Absent}}},
-        {"echo_printable_ascii", {MakeEng()}, Probe({"echo", PrintableAscii(), "C:\\eng\\log.txt"}), 0, "", "",
+        {"echo_printable_ascii", {MakeEng()}, Probe({"echo-ascii", "C:\\eng\\log.txt"}), 0, "", "",
          {{"C:\\eng\\log.txt", Kind::File, PrintableAscii() + "\r\n"}}},
-        {"echo_command_without_log_tail", {MakeEng()},
-         Probe({"echo", "cmd /q /c net.exe stop X >> \"C:\\eng\\log.txt\" 2>>&1", "C:\\eng\\log.txt"}), 0, "", "",
-         {{"C:\\eng\\log.txt", Kind::File, "cmd /q /c net.exe stop X\r\n"}}},
+        // A wrapper's command reaches the log without its redirection tail, followed by the command's output.
+        {"echo_command_without_log_tail", {MakeEng()}, InEng({"stopservice", "NoSuchService"}), 0, "", "*",
+         {{"C:\\eng\\probe.log", Kind::FileStart, "cmd /q /c net.exe stop NoSuchService\r\n"}}},
 
         // Files.
         {"move_file_missing_source", {MakeEng()}, InEng({"movefile", "C:\\eng\\src", "C:\\eng\\dst", "none.txt"}), 0,
          "1\r\n", "", {{"C:\\eng\\dst\\none.txt", Kind::Absent}, {"C:\\eng\\probe.log", Kind::File, "C:\\eng\\dst\\none.txt\r\n"}}},
-        {"move_file_locked_target", {MakeEng(), Write("new", "C:\\eng\\src\\f.txt"), Write("old", "C:\\eng\\dst\\f.txt")},
+        {"move_file_locked_target", {MakeEng(), MakeEngSource(), Write("new", "C:\\eng\\src\\f.txt"), Write("old", "C:\\eng\\dst\\f.txt")},
          InEng({"movefile", "C:\\eng\\src", "C:\\eng\\dst", "f.txt", "lock"}), 0, "1\r\n", "",
          {{"C:\\eng\\dst\\f.txt", Kind::File, "old\r\n"}, {"C:\\eng\\dst\\tmp\\f.txt", Kind::File, "new\r\n"},
           {"C:\\eng\\src\\f.txt", Kind::Absent}},
@@ -186,7 +187,7 @@ const std::vector<Scenario>& Scenarios()
          "-1\r\n", "*",
          {{"C:\\eng\\ESCAPE\\inside.txt", Kind::File, "inside\n"}, {"C:\\eng\\ESCAPE\\up.txt", Kind::File, "up\n"},
           {"C:\\eng\\up.txt", Kind::Absent}, {"C:\\up.txt", Kind::Absent}, {"C:\\tmp", Kind::Absent},
-          {"Z:\\tmp\\pwn.txt", Kind::Absent}, {"Z:\\tmp\\esc", Kind::Absent}, {"Z:\\up.txt", Kind::Absent}}},
+          {"/tmp/pwn.txt", Kind::Absent}, {"/tmp/esc", Kind::Absent}, {"/up.txt", Kind::Absent}}},
 
         // Uninstall without the product.
         {"uninstall_not_installed", {}, Engine({"Uninstall"}), -1, "", "\r\n(220)Product is not installed:  -1\r\n",
@@ -258,6 +259,10 @@ void CheckPaths(Machine& machine, Expander& expand, const std::vector<PathCheck>
             if (check.content != "*") {
                 EXPECT_EQ(ReadFile(host), check.content);
             }
+            break;
+        case Kind::FileStart:
+            ASSERT_TRUE(fs::is_regular_file(host));
+            EXPECT_EQ(ReadFile(host).substr(0, check.content.size()), check.content);
             break;
         }
     }

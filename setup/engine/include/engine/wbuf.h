@@ -6,16 +6,12 @@
 
 #include <initializer_list>
 
+#include <utf16.h>
+
 #include "wtext.h"
 
 constexpr DWORD MAX_BUF = 1024;
 
-size_t WLen(LPCWSTR Text);
-
 // Joins the parts into Buffer (MAX_BUF characters with the terminator). Parts may alias Buffer.
 // Returns false and leaves Buffer empty when the result does not fit.
 bool Compose(LPWSTR Buffer, std::initializer_list<LPCWSTR> Parts);
-
-// Case-insensitive comparison of ASCII letters (option names, command words and file names of ours).
-bool EqualNoCase(LPCWSTR A, LPCWSTR B);
-bool EqualNoCase(LPCWSTR A, LPCWSTR B, size_t Count);
