@@ -10,11 +10,12 @@ packages=(
   mingw-w64 mingw-w64-tools
   wine64
   7zip
-  udftools libudfread-dev genisoimage
+  udftools libudfread-dev genisoimage time
   liblnk-utils
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
   fonts-noto-cjk  # CJK glyphs for the wizard's pages rendered offscreen
   libgl-dev ccache
+  strace
 )
 
 missing=()

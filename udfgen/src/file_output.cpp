@@ -1,0 +1,30 @@
+// The file output: an image file written front to back, unbuffered, one chunk per write.
+#include "context.h"
+#include "wprint.h"
+
+namespace {
+
+int FileSinkWrite(void* user, const void* data, uint64_t count) {
+  const HANDLE file = *static_cast<HANDLE*>(user);
+  DWORD written = 0;
+  int result = 0;
+  if (!WriteFile(file, data, static_cast<DWORD>(count), &written, nullptr))
+    result = MapSystemError(GetLastError());
+  else if (written != count)
+    result = KYUDF_E_WRITE_FAULT;
+  if (result != 0) utf16::Print(stderr, WSTR("Output file write error %d\n"), result);
+  return result;
+}
+
+}  // namespace
+
+int OpenFileOutput(UdfContext* context, const WCHAR* path, GeneratorParams* output) {
+  context->outputFile = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING, nullptr);
+  if (context->outputFile == INVALID_HANDLE_VALUE) return MapSystemError(GetLastError());
+  output->sink = FileSinkWrite;
+  output->sinkUser = &context->outputFile;
+  output->chunkSize = context->dataBufferSize;
+  output->flags = 0;
+  return 0;
+}

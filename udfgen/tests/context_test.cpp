@@ -1,0 +1,148 @@
+// The exported interface over real files: creating contexts, streaming sources, messages and codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "capture_sink.h"
+#include "context.h"
+#include "temp_folder.h"
+
+namespace {
+
+std::u16string U16(const std::filesystem::path& path) { return path.u16string(); }
+const KyUdfChar* C(const std::u16string& text) { return reinterpret_cast<const KyUdfChar*>(text.c_str()); }
+
+UdfNode* AddFile(UdfContext* context, std::u16string_view name, UdfNode* parent = nullptr) {
+  const std::u16string terminated(name);
+  return KyUdfGeneratorCreateFileEx(context, parent, C(terminated), static_cast<uint32_t>(name.size()), 0, 0);
+}
+
+class UdfContextTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (context != nullptr) KyUdfContextDestroy(context, 0, 0);
+  }
+  int Create(const std::u16string& output, const std::u16string& label = u"LABEL") {
+    return KyUdfContextCreate(C(output), C(label), 0, 0, &context);
+  }
+  int Stream(const std::filesystem::path& source, UdfNode* file) {
+    return KyUdfWriteTheFile(C(U16(source)), context, file);
+  }
+
+  TempFolder temp;
+  UdfContext* context = nullptr;
+};
+
+TEST_F(UdfContextTest, OutputThatCannotBeCreatedGivesItsCodeSilently) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-2, Create(U16(temp / "missing" / "image.udf")));
+  EXPECT_EQ(nullptr, context);
+  EXPECT_EQ(-5, Create(U16(temp.path()))) << "a folder: access denied";
+  EXPECT_EQ(nullptr, context);
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
+TEST_F(UdfContextTest, DriveOutputIsNotAvailableInThisBuild) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-2, KyUdfContextCreate(C(u"\\\\.\\E:"), C(u"L"), 1, 1 << 20, &context));
+  EXPECT_EQ(nullptr, context);
+  EXPECT_EQ("Cannot open CD/DVD drive \\\\.\\E: (-50)\n", testing::internal::GetCapturedStderr());
+}
+
+TEST_F(UdfContextTest, BytesWrittenCountsSourceBytesOnly) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  EXPECT_EQ(0u, KyUdfGetMediaSize(context));
+  EXPECT_EQ(0, KyUdfGetWriterName(context)[0]);
+  const std::string small = "12345";
+  std::string large(70000, 0);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
+  WriteBytes(temp / "src" / "small", small);
+  WriteBytes(temp / "src" / "large", large);
+  UdfNode* a = AddFile(context, u"small");
+  UdfNode* b = AddFile(context, u"large");
+  ASSERT_EQ(0, Stream(temp / "src" / "small", a));
+  ASSERT_EQ(0, Stream(temp / "src" / "large", b));
+  EXPECT_EQ(70005u, KyUdfGetBytesWritten(context));
+  const uint64_t overhead = KyUdfGeneratorGetOverheadEx(context);
+  EXPECT_EQ(uint64_t{516 + 4} * 2048, overhead);
+  EXPECT_EQ(uint64_t{259 + 4} * 2048, KyUdfGeneratorGetFlushSizeEx(context));
+  ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
+  EXPECT_EQ(70005u, KyUdfGetBytesWritten(context));
+  ASSERT_EQ(0, KyUdfContextDestroy(context, 0, 0));
+  context = nullptr;
+
+  const std::string image = ReadBytes(temp / "image.udf");
+  ASSERT_EQ(overhead + (1 + 35) * 2048, image.size());
+  EXPECT_EQ(small, image.substr(257 * 2048, 5));
+  EXPECT_EQ(large, image.substr(258 * 2048, 70000));
+  EXPECT_EQ(std::string(2048 * 35 - 70000, '\0'), image.substr(258 * 2048 + 70000, 2048 * 35 - 70000));
+}
+
+TEST_F(UdfContextTest, EmptySourceStartsTheVolumeAndStaysEmpty) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  WriteBytes(temp / "empty", "");
+  UdfNode* file = AddFile(context, u"empty");
+  ASSERT_EQ(0, Stream(temp / "empty", file));
+  EXPECT_EQ(uint64_t{257} * 2048, context->generator->position) << "the volume start is written";
+  EXPECT_EQ(0u, file->informationLength);
+  EXPECT_EQ(0u, file->dataStart);
+  ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
+  EXPECT_EQ(uint64_t{516 + 3} * 2048, context->generator->position);
+}
+
+TEST_F(UdfContextTest, SourceFailuresArePrintedWithTheirCodes) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  UdfNode* a = AddFile(context, u"a");
+  UdfNode* b = AddFile(context, u"b");
+  const std::filesystem::path missing = temp / "no such file";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-2, Stream(missing, a));
+  EXPECT_EQ("Cannot open " + missing.string() + " (-2)\n", testing::internal::GetCapturedStderr());
+
+  // A write that fails leaves its file open: the next file is refused.
+  ASSERT_NE(0u, KyUdfGeneratorEnforceVolumeSizeEx(context, uint64_t{516 + 4 + 1} * 2048));
+  WriteBytes(temp / "big", std::string(5000, 'x'));
+  WriteBytes(temp / "small", "x");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-112, Stream(temp / "big", a));
+  EXPECT_EQ(-87, Stream(temp / "small", b));
+  EXPECT_EQ("Cannot write " + (temp / "big").string() + " to the UDF image (-112)\n" + "Cannot write " +
+                (temp / "small").string() + " to the UDF image (-87)\n",
+            testing::internal::GetCapturedStderr());
+}
+
+TEST_F(UdfContextTest, NameLengthIsCutAtTheTerminator) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  UdfNode* file = KyUdfGeneratorCreateFileEx(context, nullptr, C(u"abc"), 100, 0, 0);
+  ASSERT_NE(nullptr, file);
+  EXPECT_EQ(4, file->identifier[19]);
+}
+
+TEST_F(UdfContextTest, SparseSourceOf2500000000BytesHasThreeExtents) {
+  // The same context over an output that keeps only what is not zero.
+  CaptureSink sink;
+  ASSERT_EQ(0, NewContext(&context));
+  ASSERT_EQ(0, AttachGenerator(context, sink.Params(WSTR("")), WSTR("SPARSE")));
+  const std::filesystem::path source = temp / "sparse";
+  WriteBytes(source, "");
+  std::filesystem::resize_file(source, 2'500'000'000);
+  UdfNode* big = AddFile(context, u"big");
+  ASSERT_EQ(0, Stream(source, big));
+  EXPECT_EQ(2'500'000'000u, KyUdfGetBytesWritten(context));
+  ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
+
+  const auto entry = sink.At(big->entrySector);
+  EXPECT_EQ(257u, big->dataStart);
+  EXPECT_EQ(24u, Le32(entry.data() + 172));
+  EXPECT_EQ(2'500'000'000u, Le64(entry.data() + 56));
+  EXPECT_EQ(1'220'704u, Le64(entry.data() + 64));
+  const uint32_t expected[3][2] = {{1'073'739'776, 0}, {1'073'739'776, 524287}, {352'520'448, 1048574}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(expected[i][0], Le32(entry.data() + 176 + 8 * i)) << i;
+    EXPECT_EQ(expected[i][1], Le32(entry.data() + 180 + 8 * i)) << i;
+  }
+  EXPECT_EQ(uint64_t{257 + 1'220'704 + 3 + 259} * 2048, sink.size);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Images made by udfimage (and by the Windows DLL under wine), read back by independent readers:
+// udfinfo (udftools), libudfread (through udfread_list) and 7-Zip.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "run_command.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One file of a tree: where it lies in the source folder, its path in the image (after name
+// shortening), its content.
+struct TreeFile {
+  std::string source;
+  std::string image;
+  std::string content;
+};
+
+struct Tree {
+  std::string label;
+  std::vector<std::string> folders;  // relative paths, the same in source and image
+  std::vector<TreeFile> files;
+
+  void Add(const std::string& path, std::string content, std::string imagePath = "") {
+    files.push_back({path, imagePath.empty() ? path : imagePath, std::move(content)});
+  }
+  uint64_t DataSectorBytes() const {
+    uint64_t bytes = 0;
+    for (const TreeFile& f : files) bytes += (f.content.size() + 2047) / 2048 * 2048;
+    return bytes;
+  }
+  void WriteTo(const fs::path& root) const {
+    fs::create_directories(root);
+    for (const std::string& folder : folders) fs::create_directories(root / folder);
+    for (const TreeFile& f : files) WriteBytes(root / f.source, f.content);
+  }
+};
+
+std::string Pattern(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  std::mt19937 random(seed);
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// Every folder and file of an extracted tree, as relative paths with "/" and file contents.
+std::map<std::string, std::string> ReadTree(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  if (!fs::exists(root)) return entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = fs::relative(entry.path(), root).string();
+    entries[relative] = entry.is_directory() ? std::string("<folder>") : ReadBytes(entry.path());
+  }
+  return entries;
+}
+
+std::map<std::string, std::string> Expected(const Tree& tree) {
+  std::map<std::string, std::string> entries;
+  for (const std::string& folder : tree.folders)
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) entries[p.string()] = "<folder>";
+  for (const TreeFile& f : tree.files) entries[f.image] = f.content;
+  return entries;
+}
+
+// The three readers, each on what it can read, with a folder for what they extract.
+class Readers {
+ public:
+  // udfinfo: the label and the counts of files and folders (the root included).
+  void CheckUdfinfo(const fs::path& image, const Tree& tree) {
+    const RunResult info = RunCommand("udfinfo --utf8 " + Quote(image.string()));
+    ASSERT_EQ(0, info.status) << info.output;
+    EXPECT_NE(std::string::npos, info.output.find("\nlabel=" + tree.label + "\n")) << info.output;
+    EXPECT_NE(std::string::npos, info.output.find("numfiles=" + std::to_string(tree.files.size()) + "\n"))
+        << info.output;
+    EXPECT_NE(std::string::npos, info.output.find("numdirs=" + std::to_string(Expected(tree).size() -
+                                                                              tree.files.size() + 1) + "\n"))
+        << info.output;
+  }
+
+  // libudfread: the listing and every file's bytes. It takes an extent at partition block 0 for an
+  // unrecorded one, so the file whose data starts there (the first one written) is compared by size.
+  void CheckUdfread(const fs::path& image, const Tree& tree, const fs::path& into) {
+    fs::create_directories(into);
+    const RunResult listing = RunCommand(Quote(UDFREAD_LIST) + " " + Quote(image.string()) + " " + Quote(into.string()));
+    ASSERT_EQ(0, listing.status) << listing.output;
+    EXPECT_NE(std::string::npos, listing.output.find("label\t" + tree.label + "\n")) << listing.output;
+    const auto expected = Expected(tree);
+    const auto extracted = ReadTree(into);
+    ASSERT_EQ(expected.size(), extracted.size());
+    int comparedBySize = 0;
+    for (const auto& [path, content] : expected) {
+      const auto found = extracted.find(path);
+      ASSERT_NE(extracted.end(), found) << path;
+      if (found->second == content) continue;
+      EXPECT_EQ(content.size(), found->second.size()) << path;
+      ++comparedBySize;
+    }
+    EXPECT_LE(comparedBySize, 1);
+  }
+
+  // 7-Zip: finds the volume through the anchor in sector 256, so only images of an enforced size.
+  void CheckSevenZip(const fs::path& image, const Tree& tree, const fs::path& into) {
+    const RunResult run = RunCommand("7zz x -y -o" + Quote(into.string()) + " " + Quote(image.string()));
+    // It calls the metadata after the data a "Headers Error" and says so in its status; nothing else.
+    if (run.status != 0) {
+      EXPECT_NE(std::string::npos, run.output.find("Headers Error")) << run.output;
+    }
+    EXPECT_EQ(std::string::npos, run.output.find("ERROR: ")) << run.output;
+    EXPECT_EQ(Expected(tree), ReadTree(into));
+  }
+
+  TempFolder temp;
+};
+
+class ReadersAgree : public ::testing::Test {
+ protected:
+  // udfimage of the tree in both size modes; every reader on what it can read.
+  void CheckTree(const Tree& tree) {
+    const TempFolder& temp = readers.temp;
+    const fs::path source = temp / "source";
+    tree.WriteTo(source);
+    for (const bool enforced : {true, false}) {
+      SCOPED_TRACE(enforced ? "exact size" : "open size");
+      const fs::path image = temp / (enforced ? "exact.udf" : "open.udf");
+      const RunResult made = RunCommand(Quote(UDFIMAGE) + " -q -l " + Quote(tree.label) + (enforced ? "" : " --open-size") +
+                                 " " + Quote(source.string()) + " " + Quote(image.string()));
+      ASSERT_EQ(0, made.status) << made.output;
+      CheckSize(made.output, image, tree, enforced);
+      readers.CheckUdfinfo(image, tree);
+      readers.CheckUdfread(image, tree, temp / (enforced ? "udfread-exact" : "udfread-open"));
+      if (enforced) readers.CheckSevenZip(image, tree, temp / "7zip");
+    }
+  }
+
+  // The summary's overhead plus the data rounded to sectors is the image's size, with or without
+  // enforcing it; with it, the last anchor closes that size.
+  void CheckSize(const std::string& summary, const fs::path& image, const Tree& tree, bool enforced) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(summary, match, std::regex("(\\d+) bytes overhead, (\\d+) bytes in all"))) << summary;
+    const uint64_t overhead = std::stoull(match[1]);
+    EXPECT_EQ(overhead + tree.DataSectorBytes(), std::stoull(match[2]));
+    EXPECT_EQ(overhead + tree.DataSectorBytes(), fs::file_size(image));
+    const std::string bytes = ReadBytes(image);
+    const bool anchorIn256 = bytes.size() > 257 * 2048 && bytes[256 * 2048] == 2 && bytes[256 * 2048 + 1] == 0;
+    EXPECT_EQ(enforced, anchorIn256);
+  }
+
+  Readers readers;
+};
+
+TEST_F(ReadersAgree, EmptyTree) { CheckTree(Tree{"EMPTY", {}, {}}); }
+
+TEST_F(ReadersAgree, NestedFolders) {
+  Tree tree{"NESTED", {"a/b/c/d", "a/e", "f"}, {}};
+  tree.Add("a/b/c/d/deep.txt", "deep\n");
+  tree.Add("a/top.txt", "top\n");
+  tree.Add("a/b/middle.bin", Pattern(3000, 1));
+  tree.Add("root.txt", "root\n");
+  CheckTree(tree);
+}
+
+TEST_F(ReadersAgree, NamesAboveLatin1) {
+  Tree tree{"Ünïcødé €", {"Ωμέγα", "Ωμέγα/日本"}, {}};
+  tree.Add("Ωμέγα/日本/語.txt", "語\n");
+  tree.Add("Zürich €.txt", Pattern(5000, 2));
+  tree.Add("Ωμέγα/Ελληνικά.dat", "alpha beta\n");
+  CheckTree(tree);
+}
+
+TEST_F(ReadersAgree, LongNamesAreShortened) {
+  // 255 bytes are the most a Linux name holds: 255 ASCII units become 254, one unit above 0xFF
+  // among 254 limits the name to 127; both keep their extension.
+  const std::string ascii = std::string(251, 'a') + ".txt";
+  const std::string wide = "Ā" + std::string(249, 'b') + ".dat";
+  Tree tree{"LONG", {}, {}};
+  tree.Add(ascii, "ascii\n", std::string(250, 'a') + ".txt");
+  tree.Add(wide, "wide\n", "Ā" + std::string(122, 'b') + ".dat");
+  tree.Add("short.txt", "short\n");
+  CheckTree(tree);
+}
+
+TEST_F(ReadersAgree, EmptyFiles) {
+  Tree tree{"EMPTYFILES", {"sub"}, {}};
+  tree.Add("empty1", "");
+  tree.Add("sub/empty2", "");
+  tree.Add("zzz-after.txt", "data after empty files\n");
+  CheckTree(tree);
+}
+
+TEST_F(ReadersAgree, SizesAroundSectorsAndChunks) {
+  Tree tree{"SIZES", {}, {}};
+  unsigned seed = 10;
+  for (const size_t size : {1, 2047, 2048, 2049, 65536, 10 * 1024 * 1024})
+    tree.Add("file-" + std::to_string(size), Pattern(size, seed++));
+  CheckTree(tree);
+}
+
+TEST_F(ReadersAgree, RandomTreeSizedExactly) {
+  std::mt19937 random(20240601);
+  Tree tree{"RANDOM", {}, {}};
+  std::vector<std::string> folders = {""};
+  for (int i = 0; i < 12; ++i) {
+    const std::string parent = folders[random() % folders.size()];
+    folders.push_back((parent.empty() ? "" : parent + "/") + "dir" + std::to_string(i));
+    tree.folders.push_back(folders.back());
+  }
+  for (int i = 0; i < 60; ++i) {
+    const std::string folder = folders[random() % folders.size()];
+    const size_t size = random() % 4 == 0 ? 0 : random() % 200000;
+    tree.Add((folder.empty() ? "" : folder + "/") + "file" + std::to_string(i) + ".bin", Pattern(size, 100 + i));
+  }
+  CheckTree(tree);
+}
+
+// The image that the 64-bit Windows DLL made under wine (udfgen.wine.image).
+TEST(WineImage, ReadersAgree) {
+  const char* folder = std::getenv("UDFGEN_WINE_DIR");
+  ASSERT_NE(nullptr, folder) << "UDFGEN_WINE_DIR names the folder of the wine test";
+  const fs::path root = folder;
+  Tree tree{"WINE", {"folder"}, {}};
+  for (const char* name : {"hello.txt", "empty.txt", "folder/data.bin", "folder/Über €.txt"})
+    tree.Add(name, ReadBytes(root / "source" / name));
+  ASSERT_EQ(100000u, tree.files[2].content.size());
+
+  Readers readers;
+  const fs::path image = root / "image.udf";
+  EXPECT_EQ(fs::file_size(image) % 2048, 0u);
+  readers.CheckUdfinfo(image, tree);
+  readers.CheckUdfread(image, tree, readers.temp / "udfread");
+  readers.CheckSevenZip(image, tree, readers.temp / "7zip");
+}
+
+}  // namespace
