@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "share_modes.h"
+
 namespace winhost {
 namespace {
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
@@ -12,6 +14,7 @@ FileObject::FileObject(int fd, Kind kind, DWORD rights, std::string hostPath)
     : fd_(fd), kind_(kind), rights_(rights), hostPath_(std::move(hostPath)) {}
 
 FileObject::~FileObject() {
+  writer_.reset();  // everything queued reaches the file before it is closed
   if (deleteOnClose && !hostPath_.empty()) {
     // Only if the name still belongs to this file.
     struct stat open, named;
@@ -21,6 +24,50 @@ FileObject::~FileObject() {
     }
   }
   close(fd_);
+}
+
+int FileObject::Descriptor() const {
+  std::lock_guard lock(io);
+  DrainWrites();
+  writer_.reset();
+  writesSynchronously_ = true;
+  return fd_;
+}
+
+DWORD FileObject::FinishPending() {
+  std::lock_guard lock(io);
+  return DrainWrites();
+}
+
+bool FileObject::MayWriteBehind() const {
+  return unbuffered && kind_ == Kind::Disk && rights_ == share::kWrite && !writesSynchronously_ &&
+         !(shareMode & (share::kRead | share::kWrite));
+}
+
+bool FileObject::MayReadAhead() const {
+  return unbuffered && kind_ == Kind::Disk && (rights_ & share::kRead) && !(rights_ & share::kWrite) &&
+         !(shareMode & share::kWrite);
+}
+
+WriteBehind* FileObject::Writer() {
+  if (!writer_) {
+    writer_ = std::make_unique<WriteBehind>(*this, transfer);
+    if (!writer_->running()) {
+      writer_.reset();
+      writesSynchronously_ = true;  // not tried again at every call
+    }
+  }
+  return writer_.get();
+}
+
+ReadAhead* FileObject::Reader() {
+  if (!reader_) reader_ = std::make_unique<ReadAhead>();
+  return reader_->ok() ? reader_.get() : nullptr;
+}
+
+DWORD FileObject::DrainWrites() const {
+  if (writer_ && writeError_ == ERROR_SUCCESS) writeError_ = writer_->Settle();
+  return writeError_;
 }
 
 void FileObject::FallBackToBuffered() {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 
 #include "file_object.h"
 #include "share_modes.h"
@@ -50,23 +51,49 @@ bool UnbufferedTransferAllowed(const void* buffer, DWORD length, off_t offset) {
   return Aligned(buffer) && length % kSectorSize == 0 && offset % kSectorSize == 0;
 }
 
+// The plain unbuffered writes after which a handle queues its writes (write_behind.h): a file of a
+// chunk or two is written before a thread would have started.
+constexpr std::uint64_t kWriteBehindAfter = 2 * 65536;
+
+// Serialises the calls on a disk file's handles; pipes and devices block in their calls and take none.
+std::unique_lock<std::mutex> CallLock(const FileObject& file) {
+  return file.kind() == FileObject::Kind::Disk ? std::unique_lock(file.io) : std::unique_lock<std::mutex>();
+}
+
 off_t OffsetOf(const OVERLAPPED* overlapped) {
   return static_cast<off_t>((static_cast<std::uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
 }
 
+// Why an existing file or folder cannot be opened as asked, or ERROR_SUCCESS.
+DWORD RefusalOf(const struct stat& st, DWORD disposition, DWORD flags, DWORD rights, bool truncate) {
+  if (disposition == CREATE_NEW) return ERROR_FILE_EXISTS;
+  // Folders open only for backup semantics, and never as a file to create or truncate.
+  if (S_ISDIR(st.st_mode)) return (flags & FILE_FLAG_BACKUP_SEMANTICS) && !truncate ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+  // A read-only file.
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & share::kWrite) || truncate)) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
 // Opens the host file with read and write when it can, so that the share locks can be taken whatever
-// the rights asked for; the handle's rights are enforced by the calls themselves.
+// the rights asked for; the handle's rights are enforced by the calls themselves. The descriptor is
+// still non-blocking (so a FIFO does not block the open): SetStatusFlags ends that.
 int OpenHost(const std::string& path, int creation, mode_t mode, bool needRead, bool needWrite, int extra) {
   const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | creation | extra;
   int fd = open(path.c_str(), base | O_RDWR, mode);
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EISDIR) && !needWrite)
     fd = open(path.c_str(), base | O_RDONLY, mode);
   if (fd < 0 && errno == EACCES && !needRead) fd = open(path.c_str(), base | O_WRONLY, mode);
-  if (fd >= 0) {
-    // O_NONBLOCK only kept a FIFO from blocking the open; transfers block as on Windows.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  }
   return fd;
+}
+
+// Makes transfers block, as on Windows, and bypasses the page cache for an unbuffered handle where the
+// file system allows it (tmpfs and some overlays refuse O_DIRECT; those handles stay buffered and only
+// the alignment rules remain). Returns whether the descriptor is direct.
+bool SetStatusFlags(int fd, int extra, bool direct) {
+  const int flags = extra & O_APPEND;
+  if (direct && fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) return true;
+  fcntl(fd, F_SETFL, flags);
+  return false;
 }
 
 }  // namespace
@@ -96,28 +123,17 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   const DWORD rights = RightsOf(access);
   const bool truncate = disposition == TRUNCATE_EXISTING || disposition == CREATE_ALWAYS;
 
+  // Opening an existing file learns all it needs from the open itself; the other dispositions look
+  // first, since they create or refuse by what is there.
+  const bool lookFirst = disposition != OPEN_EXISTING;
   struct stat st;
-  const bool existed = stat(host.c_str(), &st) == 0;
-  if (existed && S_ISDIR(st.st_mode)) {
-    // Folders open only for backup semantics, and never as a file to create or truncate.
-    if (disposition == CREATE_NEW) {
-      SetLastError(ERROR_FILE_EXISTS);
+  bool existed = lookFirst && stat(host.c_str(), &st) == 0;
+  if (existed) {
+    if (const DWORD error = RefusalOf(st, disposition, flags, rights, truncate)) {
+      SetLastError(error);
       return INVALID_HANDLE_VALUE;
     }
-    if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || truncate) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return INVALID_HANDLE_VALUE;
-    }
-  } else if (existed) {
-    if (disposition == CREATE_NEW) {
-      SetLastError(ERROR_FILE_EXISTS);
-      return INVALID_HANDLE_VALUE;
-    }
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) && ((rights & share::kWrite) || truncate)) {
-      SetLastError(ERROR_ACCESS_DENIED);  // a read-only file
-      return INVALID_HANDLE_VALUE;
-    }
-  } else if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
+  } else if (disposition == TRUNCATE_EXISTING) {
     SetLastError(MissingPathError(host));
     return INVALID_HANDLE_VALUE;
   }
@@ -132,17 +148,27 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   const bool needRead = rights & share::kRead, needWrite = (rights & share::kWrite) || truncate;
 
-  const bool unbuffered = (flags & FILE_FLAG_NO_BUFFERING) && !(existed && S_ISDIR(st.st_mode));
   const int fd = OpenHost(host, creation, mode, needRead, needWrite, extra);
   if (fd < 0) {
     const int error = errno;
     if (error == EEXIST) SetLastError(ERROR_FILE_EXISTS);
+    else if ((error == ENOENT || error == ENOTDIR) && !lookFirst) SetLastError(MissingPathError(host));
     else if (error == ENOENT || error == ENOTDIR) SetLastError(ERROR_PATH_NOT_FOUND);
     else FailWithErrno(error);
     return INVALID_HANDLE_VALUE;
   }
   struct stat opened;
   fstat(fd, &opened);
+  if (!lookFirst) {
+    existed = true;
+    if (const DWORD error = RefusalOf(opened, disposition, flags, rights, truncate)) {
+      close(fd);
+      SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  const bool unbuffered = (flags & FILE_FLAG_NO_BUFFERING) && !S_ISDIR(opened.st_mode);
+  const bool direct = SetStatusFlags(fd, extra, unbuffered && S_ISREG(opened.st_mode));
   // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
   // neither do devices and pipes (NUL is shared by everyone).
   const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
@@ -158,12 +184,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     FailWithErrno(error);
     return INVALID_HANDLE_VALUE;
   }
-  // Unbuffered handles bypass the page cache where the file system allows it (tmpfs and some overlays
-  // refuse O_DIRECT); elsewhere they stay buffered and only the alignment rules remain.
-  const bool direct = unbuffered && S_ISREG(opened.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_DIRECT) == 0;
   auto file = std::make_shared<FileObject>(fd, KindOf(opened), rights, host);
   file->unbuffered = unbuffered;
   file->direct = direct;
+  file->shareMode = shared;
+  file->sizeAtOpen = truncate ? 0 : opened.st_size;
   file->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
   HANDLE handle = RegisterHandle(std::move(file), security && security->bInheritHandle);
   // Opening or replacing an existing file succeeds with ERROR_ALREADY_EXISTS, creating one with success.
@@ -178,16 +203,31 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   if (!file) return FALSE;
   if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
   if (!(file->rights() & share::kRead)) return Fail(ERROR_ACCESS_DENIED);
-  const int fd = file->Descriptor();
+  const auto lock = CallLock(*file);
+  const int fd = file->fd();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
+  auto* out = static_cast<char*>(buffer);
   if (file->unbuffered) {
+    if (!overlapped) offset = lseek(fd, 0, SEEK_CUR);
     // After a short read at the end the position is unaligned; the next read still finds the end.
     struct stat st;
-    const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
-    const bool atEnd = !overlapped && fstat(fd, &st) == 0 && at >= st.st_size;
-    if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : at)) return Fail(ERROR_INVALID_PARAMETER);
+    const bool atEnd = !overlapped && offset % kSectorSize != 0 && fstat(fd, &st) == 0 && offset >= st.st_size;
+    if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : offset)) return Fail(ERROR_INVALID_PARAMETER);
+    // A file read front to back in pieces smaller than the window is read ahead (read_ahead.h).
+    ReadAhead* window = nullptr;
+    if (!overlapped && file->MayReadAhead() && offset == file->nextInOrder &&
+        (file->HasReader() || offset + static_cast<off_t>(length) < file->sizeAtOpen)) {
+      window = file->Reader();
+    }
+    if (window && length < window->size()) {
+      DWORD done = 0;
+      const DWORD error = window->Read(*file, offset, out, length, &done);
+      lseek(fd, offset + done, SEEK_SET);
+      file->nextInOrder = offset + done;
+      if (bytesRead) *bytesRead = done;
+      return error == ERROR_SUCCESS ? TRUE : Fail(error);
+    }
   }
-  auto* out = static_cast<char*>(buffer);
   DWORD total = 0;
   while (total < length) {
     const std::size_t want = length - total;
@@ -207,6 +247,7 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   }
   if (bytesRead) *bytesRead = total;
   if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
+  if (file->unbuffered) file->nextInOrder = offset + total;
   if (total == 0 && length > 0 && file->kind() == FileObject::Kind::Pipe) return Fail(ERROR_BROKEN_PIPE);
   return TRUE;
 }
@@ -217,11 +258,25 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   if (!file) return FALSE;
   if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
-  const int fd = file->Descriptor();
+  const auto lock = CallLock(*file);
+  const int fd = file->fd();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
+  bool countInOrder = false;
   if (file->unbuffered) {
-    const off_t at = overlapped ? offset : lseek(fd, 0, SEEK_CUR);
-    if (!UnbufferedTransferAllowed(buffer, length, at)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!overlapped) offset = lseek(fd, 0, SEEK_CUR);
+    if (!UnbufferedTransferAllowed(buffer, length, offset)) return Fail(ERROR_INVALID_PARAMETER);
+    // A handle that has written a few chunks front to back queues the rest (write_behind.h).
+    countInOrder = !overlapped && file->MayWriteBehind();
+    if (countInOrder && file->writtenInOrder >= kWriteBehindAfter) {
+      if (WriteBehind* writer = file->Writer()) {
+        if (const DWORD error = writer->Write(offset, buffer, length)) return Fail(error);
+        lseek(fd, offset + length, SEEK_SET);
+        if (bytesWritten) *bytesWritten = length;
+        return TRUE;
+      }
+    }
+    // Data queued earlier reaches the file first; a queued write that failed fails this one too.
+    if (const DWORD error = file->DrainWrites()) return Fail(error);
   }
   const auto* in = static_cast<const char*>(buffer);
   DWORD total = 0;
@@ -241,6 +296,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   }
   if (bytesWritten) *bytesWritten = total;
   if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
+  if (countInOrder) file->writtenInOrder += total;
   return TRUE;
 }
 
@@ -248,7 +304,8 @@ BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
   auto file = FileOf(handle);
   if (!file) return FALSE;
   if (method > FILE_END) return Fail(ERROR_INVALID_PARAMETER);
-  const int fd = file->Descriptor();
+  const auto lock = CallLock(*file);
+  const int fd = file->fd();
   off_t base = 0;
   if (method == FILE_CURRENT) {
     base = lseek(fd, 0, SEEK_CUR);
@@ -279,8 +336,10 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
 BOOL WINAPI GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
+  const auto lock = CallLock(*file);
+  file->DrainWrites();
   struct stat st;
-  if (fstat(file->Descriptor(), &st) != 0) return FailWithErrno(errno);
+  if (fstat(file->fd(), &st) != 0) return FailWithErrno(errno);
   size->QuadPart = st.st_size;
   return TRUE;
 }
@@ -297,8 +356,10 @@ BOOL WINAPI SetEndOfFile(HANDLE handle) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
-  const off_t position = lseek(file->Descriptor(), 0, SEEK_CUR);
-  if (position < 0 || ftruncate(file->Descriptor(), position) != 0) return FailWithErrno(errno);
+  const auto lock = CallLock(*file);
+  file->DrainWrites();  // queued data must not land past the new end
+  const off_t position = lseek(file->fd(), 0, SEEK_CUR);
+  if (position < 0 || ftruncate(file->fd(), position) != 0) return FailWithErrno(errno);
   return TRUE;
 }
 
@@ -306,15 +367,19 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
-  if (fsync(file->Descriptor()) != 0 && errno != EINVAL && errno != EROFS) return FailWithErrno(errno);
+  const auto lock = CallLock(*file);
+  if (const DWORD error = file->DrainWrites()) return Fail(error);
+  if (fsync(file->fd()) != 0 && errno != EINVAL && errno != EROFS) return FailWithErrno(errno);
   return TRUE;
 }
 
 BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
+  const auto lock = CallLock(*file);
+  file->DrainWrites();  // the last write time counts every write made so far
   struct stat st;
-  if (fstat(file->Descriptor(), &st) != 0) return FailWithErrno(errno);
+  if (fstat(file->fd(), &st) != 0) return FailWithErrno(errno);
   // The host keeps no creation time that every file system offers; the last change stands in for it.
   if (creation) *creation = FileTimeOf(st.st_ctim);
   if (access) *access = FileTimeOf(st.st_atim);
@@ -330,7 +395,9 @@ BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* /*creation*/, const FILET
   times[0].tv_nsec = times[1].tv_nsec = UTIME_OMIT;
   if (access) times[0] = TimespecOf(*access);
   if (write) times[1] = TimespecOf(*write);
-  if (futimens(file->Descriptor(), times) != 0) return FailWithErrno(errno);
+  const auto lock = CallLock(*file);
+  file->DrainWrites();  // a queued write landing later would change the time again
+  if (futimens(file->fd(), times) != 0) return FailWithErrno(errno);
   return TRUE;
 }
 

@@ -83,7 +83,14 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
   // The pseudo handles of the current process (-1) and thread (-2) close without effect.
   const auto value = reinterpret_cast<LONG_PTR>(handle);
   if (value == -1 || value == -2) return TRUE;
-  if (winhost::CloseKernelHandle(handle)) return TRUE;
-  SetLastError(ERROR_INVALID_HANDLE);
-  return FALSE;
+  const std::shared_ptr<winhost::KernelObject> object = winhost::LookupHandle(handle);
+  if (!object || !winhost::CloseKernelHandle(handle)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (const DWORD error = object->FinishPending()) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
 }

@@ -15,6 +15,9 @@ class KernelObject {
   // The host file descriptor behind the object, or -1. Lets the process layer hand a file or pipe
   // to a child as its standard handle.
   virtual int Descriptor() const { return -1; }
+  // Called by CloseHandle once the handle is gone: work the object still owes its callers is finished
+  // here (a file's queued writes), and its failure, a Windows error, makes CloseHandle fail.
+  virtual DWORD FinishPending() { return 0; }
 };
 
 // Registers the object and returns its new handle (never null, never INVALID_HANDLE_VALUE).

@@ -24,17 +24,20 @@ class Scanner {
 
   void ScanFolder(const fs::path& folder, int parent) {
     std::error_code error;
-    std::vector<fs::path> children;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      children.push_back(it->path());
+    // The folder's listing tells links apart from everything else, so each entry costs one stat.
+    std::vector<std::pair<fs::path, bool>> children;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::error_code typeError;
+      children.emplace_back(it->path(), it->is_symlink(typeError));
+    }
     if (error) {
       tree_.problems.push_back(folder.string() + ": cannot read the folder (" + error.message() + ")");
       return;
     }
     std::sort(children.begin(), children.end());
     std::vector<int> subfolders;
-    for (const fs::path& child : children) {
-      const int index = Add(child, parent);
+    for (const auto& [child, isLink] : children) {
+      const int index = Add(child, isLink, parent);
       if (index >= 0 && tree_.entries[index].isFolder) subfolders.push_back(index);
     }
     for (int index : subfolders) ScanFolder(fs::path(tree_.entries[index].path), index);
@@ -42,16 +45,15 @@ class Scanner {
 
  private:
   // Adds one entry; returns its index, or -1 when it is left out.
-  int Add(const fs::path& path, int parent) {
+  int Add(const fs::path& path, bool isLink, int parent) {
     // Links to files are followed; links to folders are not, so the tree cannot loop.
     struct stat info;
-    struct stat linkInfo;
-    if (lstat(path.c_str(), &linkInfo) != 0 || stat(path.c_str(), &info) != 0) {
+    if (stat(path.c_str(), &info) != 0) {
       tree_.skipped.push_back(path.string() + ": dangling link");
       return -1;
     }
-    const bool folder = S_ISDIR(linkInfo.st_mode);
-    if (S_ISLNK(linkInfo.st_mode) && S_ISDIR(info.st_mode)) {
+    const bool folder = !isLink && S_ISDIR(info.st_mode);
+    if (isLink && S_ISDIR(info.st_mode)) {
       tree_.skipped.push_back(path.string() + ": link to a folder, not followed");
       return -1;
     }
