@@ -63,6 +63,7 @@ class FileObject : public KernelObject {
   bool MayReadAhead() const;
   // The write-behind, started on first use; null when the handle writes synchronously.
   WriteBehind* Writer();
+  bool WritesBehind() const { return writer_ != nullptr; }
   // The read-ahead window, made on first use; null when its memory cannot be had.
   ReadAhead* Reader();
   bool HasReader() const { return reader_ != nullptr; }

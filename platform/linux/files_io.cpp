@@ -310,6 +310,7 @@ BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
   if (method == FILE_CURRENT) {
     base = lseek(fd, 0, SEEK_CUR);
   } else if (method == FILE_END) {
+    file->DrainWrites();  // queued data lengthens the file only when it lands
     struct stat st;
     base = fstat(fd, &st) == 0 ? st.st_size : -1;
   }

@@ -47,7 +47,7 @@ int KYUDF_API KyUdfContextCreate(const KyUdfChar* outputPath, const KyUdfChar* v
                    : OpenFileOutput(created, outputPath, &output);
   if (result == 0) result = AttachGenerator(created, output, volumeLabel);
   if (result != 0) {
-    if (created->outputFile != INVALID_HANDLE_VALUE) CloseHandle(created->outputFile);
+    CloseFileOutput(created);
     ReleaseContext(created);
     return result;
   }
@@ -58,9 +58,9 @@ int KYUDF_API KyUdfContextCreate(const KyUdfChar* outputPath, const KyUdfChar* v
 // Without the drive layer no drive context can exist, so there is only a file output to close.
 int KYUDF_API KyUdfContextDestroy(UdfContext* context, int /*isDrive*/, int /*abandon*/) {
   if (context == nullptr) return 0;
-  if (context->outputFile != INVALID_HANDLE_VALUE) CloseHandle(context->outputFile);
+  const int result = CloseFileOutput(context);
   ReleaseContext(context);
-  return 0;
+  return result;
 }
 
 uint64_t KYUDF_API KyUdfGetBytesWritten(UdfContext* context) { return context->bytesWritten; }

@@ -29,3 +29,6 @@ void ReleaseContext(UdfContext* context);
 // The outputs: each fills the sink fields of `output` or returns a library code.
 int OpenFileOutput(UdfContext* context, const WCHAR* path, GeneratorParams* output);
 int OpenDriveOutput(UdfContext* context, const WCHAR* path, uint64_t expectedSize, GeneratorParams* output);
+
+// Closes the output file, if there is one: 0, or the code of a write that failed late (printed).
+int CloseFileOutput(UdfContext* context);

@@ -28,3 +28,15 @@ int OpenFileOutput(UdfContext* context, const WCHAR* path, GeneratorParams* outp
   output->flags = 0;
   return 0;
 }
+
+int CloseFileOutput(UdfContext* context) {
+  if (context->outputFile == INVALID_HANDLE_VALUE) return 0;
+  const BOOL closed = CloseHandle(context->outputFile);
+  context->outputFile = INVALID_HANDLE_VALUE;
+  if (closed) return 0;
+  // A write that the system finished after WriteFile had returned can fail as late as the close; the
+  // image is then incomplete, which must not pass for success.
+  const int result = MapSystemError(GetLastError());
+  utf16::Print(stderr, WSTR("Output file write error %d\n"), result);
+  return result;
+}

@@ -112,6 +112,17 @@ TEST_F(UdfContextTest, SourceFailuresArePrintedWithTheirCodes) {
             testing::internal::GetCapturedStderr());
 }
 
+TEST_F(UdfContextTest, OutputThatFailsAtItsCloseIsNoSuccess) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
+  // A handle closed behind the library's back makes its close fail, as a write that failed late does.
+  ASSERT_TRUE(CloseHandle(context->outputFile));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-31, KyUdfContextDestroy(context, 0, 0)) << "error 6 is not one of the mapped codes";
+  context = nullptr;
+  EXPECT_EQ("Output file write error -31\n", testing::internal::GetCapturedStderr());
+}
+
 TEST_F(UdfContextTest, NameLengthIsCutAtTheTerminator) {
   ASSERT_EQ(0, Create(U16(temp / "image.udf")));
   UdfNode* file = KyUdfGeneratorCreateFileEx(context, nullptr, C(u"abc"), 100, 0, 0);

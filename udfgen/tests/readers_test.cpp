@@ -206,6 +206,28 @@ TEST_F(ReadersAgree, SizesAroundSectorsAndChunks) {
   CheckTree(tree);
 }
 
+TEST_F(ReadersAgree, LinksToFilesAreFollowedOthersSkipped) {
+  Tree tree{"LINKS", {"sub"}, {}};
+  tree.Add("a.txt", "alpha");
+  tree.Add("sub/b.txt", "beta");
+  const fs::path source = readers.temp / "source";
+  tree.WriteTo(source);
+  fs::create_symlink("a.txt", source / "to-a");
+  fs::create_directory_symlink("sub", source / "to-sub");
+  fs::create_symlink("nothing", source / "dangling");
+  tree.Add("to-a", "alpha");  // the file the link names
+  const fs::path image = readers.temp / "links.udf";
+  const RunResult made =
+      RunCommand(Quote(UDFIMAGE) + " -q -l LINKS " + Quote(source.string()) + " " + Quote(image.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  EXPECT_NE(std::string::npos,
+            made.output.find("skipped " + (source / "to-sub").string() + ": link to a folder, not followed"))
+      << made.output;
+  EXPECT_NE(std::string::npos, made.output.find("skipped " + (source / "dangling").string() + ": dangling link"))
+      << made.output;
+  readers.CheckUdfread(image, tree, readers.temp / "udfread");
+}
+
 TEST_F(ReadersAgree, RandomTreeSizedExactly) {
   std::mt19937 random(20240601);
   Tree tree{"RANDOM", {}, {}};

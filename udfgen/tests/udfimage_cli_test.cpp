@@ -47,4 +47,19 @@ TEST(Udfimage, RefusesBadInputAndKeepsNothing) {
   }
 }
 
+TEST(Udfimage, WriteThatFailsLateIsNoSuccess) {
+  // The file size limit stops the image's last writes; they are queued behind the calls that made
+  // them, so the failure shows as late as the close of the image.
+  TempFolder temp;
+  WriteBytes(temp / "tree" / "data.bin", std::string(4 << 20, 'd'));
+  // The image is 5,257,216 bytes; the limit stops it in the metadata after the data.
+  const RunResult made =
+      RunCommand("sh -c " + Quote("trap '' XFSZ; exec prlimit --fsize=5120000 " + Quote(UDFIMAGE) + " -q " +
+                                  Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string())));
+  EXPECT_EQ(1, made.status) << made.output;
+  EXPECT_NE(std::string::npos, made.output.find("Output file write error -31")) << made.output;
+  EXPECT_NE(std::string::npos, made.output.find("nothing kept")) << made.output;
+  EXPECT_FALSE(fs::exists(temp / "out.udf"));
+}
+
 }  // namespace
