@@ -1,17 +1,21 @@
-#include "windows_releases.h"
+// The Windows releases a machine can be, and the folders that follow from the machine's release.
+#include <winhost/windows_releases.h>
 
-namespace winhost::tool {
+#include <winhost/machine.h>
+#include <winhost/system_folders.h>
+
+namespace winhost {
 namespace {
 
-const WindowsRelease kReleases[] = {
-    {5, 0, "5.0", "2195", "Microsoft Windows 2000", "Service Pack 4", false},
-    {5, 1, "5.1", "2600", "Microsoft Windows XP", "Service Pack 3", false},
-    {5, 2, "5.2", "3790", "Microsoft Windows Server 2003", "Service Pack 2", true},
-    {6, 0, "6.0", "6002", "Windows Vista (TM) Business", "Service Pack 2", true},
-    {6, 1, "6.1", "7601", "Windows 7 Professional", "Service Pack 1", true},
-    {6, 2, "6.2", "9200", "Windows 8 Pro", "", true},
-    {6, 3, "6.3", "9600", "Windows 8.1 Pro", "", true},
-    {10, 0, "6.3", "19045", "Windows 10 Pro", "", true},
+constexpr WindowsRelease kReleases[] = {
+    {5, 0, "5.0", 2195, "Microsoft Windows 2000", 4, false, u"C:\\WINNT"},
+    {5, 1, "5.1", 2600, "Microsoft Windows XP", 3, false, u"C:\\Windows"},
+    {5, 2, "5.2", 3790, "Microsoft Windows Server 2003", 2, true, u"C:\\Windows"},
+    {6, 0, "6.0", 6002, "Windows Vista (TM) Business", 2, true, u"C:\\Windows"},
+    {6, 1, "6.1", 7601, "Windows 7 Professional", 1, true, u"C:\\Windows"},
+    {6, 2, "6.2", 9200, "Windows 8 Pro", 0, true, u"C:\\Windows"},
+    {6, 3, "6.3", 9600, "Windows 8.1 Pro", 0, true, u"C:\\Windows"},
+    {10, 0, "6.3", 19045, "Windows 10 Pro", 0, true, u"C:\\Windows"},
 };
 
 }  // namespace
@@ -32,4 +36,11 @@ std::string KnownVersions() {
   return list;
 }
 
-}  // namespace winhost::tool
+std::u16string WindowsFolder() {
+  const WindowsRelease* release = FindRelease(Settings().versionMajor, Settings().versionMinor);
+  return release ? release->windowsFolder : u"C:\\Windows";
+}
+
+std::u16string SystemFolder() { return WindowsFolder() + u"\\System32"; }
+
+}  // namespace winhost
