@@ -41,20 +41,35 @@ bool HostExists(const std::string& path) {
 
 }  // namespace winhost::test
 
-int main(int argc, char** argv) {
-  // The machine must exist before the host layer first looks at WINHOST_ROOT.
-  char pattern[] = "/tmp/winhost-test-XXXXXX";
-  const char* root = mkdtemp(pattern);
-  if (!root) return 1;
-  winhost::test::RootStorage() = root;
-  for (const char* dir : {"/drives", "/drives/c", "/drives/d", "/drives/c/Windows", "/drives/c/Windows/System32",
-                          "/drives/c/Windows/SysWOW64", "/run"}) {
-    mkdir((std::string(root) + dir).c_str(), 0777);
+namespace {
+
+// The machine is made when the first test is about to run and removed after the last, so a run that
+// only lists the tests (as test discovery does at build time and at ctest's start) makes none, and
+// none is left behind when such a run is cut short.
+class Machine : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // Before the host layer first looks at WINHOST_ROOT.
+    char pattern[] = "/tmp/winhost-test-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    ASSERT_NE(root, nullptr) << "cannot make the machine's folder";
+    winhost::test::RootStorage() = root;
+    for (const char* dir : {"/drives", "/drives/c", "/drives/d", "/drives/c/Windows", "/drives/c/Windows/System32",
+                            "/drives/c/Windows/SysWOW64", "/run"}) {
+      mkdir((std::string(root) + dir).c_str(), 0777);
+    }
+    setenv("WINHOST_ROOT", root, 1);
+    ASSERT_EQ(chdir(root), 0);
   }
-  setenv("WINHOST_ROOT", root, 1);
-  chdir(root);
+  void TearDown() override {
+    if (!winhost::test::Root().empty()) std::filesystem::remove_all(winhost::test::Root());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  std::filesystem::remove_all(root);
-  return result;
+  ::testing::AddGlobalTestEnvironment(new Machine);  // gtest owns it
+  return RUN_ALL_TESTS();
 }
