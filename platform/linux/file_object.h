@@ -6,6 +6,7 @@
 #include <winhost/handles.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace winhost {
@@ -42,6 +43,10 @@ class FileObject : public KernelObject {
   DWORD rights_;
   std::string hostPath_;
 };
+
+// The object of a file handle inherited from the parent process: its descriptor and its rights
+// (share::kRead, ...). Null when the descriptor is not open.
+std::shared_ptr<FileObject> InheritedFile(int fd, DWORD rights);
 
 // FILETIME of a host time stamp.
 FILETIME FileTimeOf(const struct timespec& ts);

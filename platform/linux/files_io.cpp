@@ -72,9 +72,16 @@ int OpenHost(const std::string& path, int creation, mode_t mode, bool needRead, 
 }  // namespace
 
 HANDLE RegisterDescriptor(int fd, DWORD access, bool inheritable) {
+  std::shared_ptr<FileObject> file = InheritedFile(fd, RightsOf(access));
+  return file ? RegisterHandle(std::move(file), inheritable) : nullptr;
+}
+
+std::shared_ptr<FileObject> InheritedFile(int fd, DWORD rights) {
   struct stat st;
   if (fstat(fd, &st) != 0) return nullptr;
-  return RegisterHandle(std::make_shared<FileObject>(fd, KindOf(st), RightsOf(access), std::string()), inheritable);
+  auto file = std::make_shared<FileObject>(fd, KindOf(st), rights, std::string());
+  file->direct = (fcntl(fd, F_GETFL) & O_DIRECT) != 0;  // O_DIRECT belongs to the open, shared with the parent
+  return file;
 }
 
 }  // namespace winhost

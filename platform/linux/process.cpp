@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "handle_inheritance.h"
 #include "module_table.h"
 #include "program_image.h"
 #include "utf16.h"
@@ -302,6 +303,10 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
   SetVariable(vars, "WINHOST_64BIT", x64 ? std::optional<std::string>("1") : std::nullopt);
   SetVariable(vars, "WINHOST_CMDLINE", utf16::ToUtf8(line));
+  winhost::Inheritance inherited;
+  if (inheritHandles) inherited = winhost::InheritableHandles();
+  SetVariable(vars, winhost::kInheritedHandlesVariable,
+              inherited.variable.empty() ? std::nullopt : std::optional<std::string>(inherited.variable));
   std::vector<char*> envp;
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -316,6 +321,8 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (currentDirectory) posix_spawn_file_actions_addchdir_np(&actions, hostDirectory.c_str());
+  // A descriptor duplicated onto itself stays open in the child: its close-on-exec flag is cleared there.
+  for (int fd : inherited.descriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
   if (inheritHandles && (startupInfo->dwFlags & STARTF_USESTDHANDLES)) {
     const HANDLE standard[3] = {startupInfo->hStdInput, startupInfo->hStdOutput, startupInfo->hStdError};
     for (int fd = 0; fd < 3; ++fd) {

@@ -1,5 +1,5 @@
 // CreateProcessW and friends in a machine (test_machine.cpp): the search order, exit codes, the exact
-// command line, bitness, waiting and ending, and the process table.
+// command line, bitness, waiting and ending, the process table and handle inheritance.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winhost/processes.h>
@@ -159,6 +159,54 @@ TEST(Processes, WaitTerminateAndTheProcessTable) {
   EXPECT_TRUE(CloseHandle(s.pi.hThread));
   EXPECT_TRUE(CloseHandle(s.pi.hProcess));
   EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, 0), WAIT_FAILED);
+}
+
+// Handle inheritance: a child started with bInheritHandles gets the inheritable file handles under the
+// same values, and a file handle given as its standard output with STARTF_USESTDHANDLES.
+TEST(Processes, ChildrenInheritTheInheritableHandles) {
+  Program(HostC("Apps/child.exe"), PROCESS_CHILD);
+  std::filesystem::create_directories(HostC("Out"));
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const auto create = [&](const WCHAR* name, SECURITY_ATTRIBUTES* security) {
+    const HANDLE h = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    return h;
+  };
+  const HANDLE shared = create(u"C:\\Out\\shared.txt", &inheritable);
+  const HANDLE kept = create(u"C:\\Out\\kept.txt", nullptr);
+  const HANDLE output = create(u"C:\\Out\\output.txt", &inheritable);
+
+  const auto run = [](std::u16string line, BOOL inherit, HANDLE standardOutput = nullptr) -> DWORD {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (standardOutput) {
+      si.dwFlags = STARTF_USESTDHANDLES;
+      si.hStdOutput = standardOutput;
+    }
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit, 0, nullptr, nullptr, &si, &pi)) {
+      return 1000 + GetLastError();
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+  };
+  const auto value = [](HANDLE h) { return utf16::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(h))); };
+  const std::u16string child = u"C:\\Apps\\child.exe ";
+
+  EXPECT_EQ(run(child + u"write " + value(shared) + u" inherited", TRUE), 0u);
+  EXPECT_EQ(run(child + u"write " + value(kept) + u" kept", TRUE), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(run(child + u"write " + value(shared) + u" notinherited", FALSE), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(run(child + u"print standard", TRUE, output), 0u);
+  for (HANDLE h : {shared, kept, output}) CloseHandle(h);
+
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/shared.txt")), "inherited");
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/kept.txt")), "");
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/output.txt")), "standard");
 }
 
 }  // namespace
