@@ -7,6 +7,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 #include <winhost/processes.h>
+#include <winhost/syserror.h>
 #include <winhost/system_folders.h>
 
 #include <fcntl.h>
@@ -241,19 +242,6 @@ void SetVariable(std::vector<std::string>& vars, const std::string& name, const 
   if (value) vars.push_back(name + "=" + *value);
 }
 
-DWORD ErrorOfErrno(int e) {
-  switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case E2BIG: return ERROR_BAD_ENVIRONMENT;
-    default: return ERROR_GEN_FAILURE;
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -346,7 +334,7 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
-    SetLastError(ErrorOfErrno(spawned));
+    SetLastError(winhost::ErrorFromErrno(spawned));
     return FALSE;
   }
 

@@ -39,6 +39,30 @@ bool HostExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+BOOL StartLine(std::u16string line, PROCESS_INFORMATION* pi, const StartOptions& options) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_HIDE;
+  if (options.standardOutput) {
+    si.dwFlags |= STARTF_USESTDHANDLES;
+    si.hStdOutput = options.standardOutput;
+  }
+  return CreateProcessW(nullptr, line.data(), nullptr, nullptr, options.inheritHandles, CREATE_UNICODE_ENVIRONMENT,
+                        options.environment, options.folder, &si, pi);
+}
+
+DWORD RunLine(const std::u16string& line, const StartOptions& options) {
+  PROCESS_INFORMATION pi{};
+  if (!StartLine(line, &pi, options)) return 1000 + GetLastError();
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
 }  // namespace winhost::test
 
 namespace {
