@@ -451,6 +451,25 @@ TEST_F(Registry, HandlesKeepTheirViewForSubkeys) {
   EXPECT_FALSE(Exists(u"SOFTWARE\\Vendor"));
 }
 
+TEST_F(Registry, NoSubkeyIsTheHandlesOwnKeyInEitherView) {
+  SetProcess64(false);
+  HKEY vendor64 = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor", KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+  SetString(vendor64, u"v", u"64");
+  SetString(Create(vendor64, u"Sub", KEY_ALL_ACCESS | KEY_WOW64_64KEY), u"w", u"sub");
+  // A new handle to the same key, also from a call that names no view ...
+  HKEY again = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, Open(vendor64, nullptr, KEY_READ, &again));
+  EXPECT_EQ(StringBytes(u"64"), Query(again, u"v").second);
+  ASSERT_EQ(ERROR_SUCCESS, Open(vendor64, u"", KEY_READ | KEY_WOW64_32KEY, &again));
+  EXPECT_EQ(StringBytes(u"64"), Query(again, u"v").second);
+  // ... and the source of a copy.
+  HKEY copy = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Copy", KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+  ASSERT_EQ(ERROR_SUCCESS, SHCopyKeyW(vendor64, nullptr, copy, 0));
+  SetProcess64(true);
+  EXPECT_TRUE(Exists(u"SOFTWARE\\Copy\\Sub"));
+  EXPECT_FALSE(Exists(u"SOFTWARE\\Wow6432Node\\Vendor"));
+}
+
 TEST(RegistryViews, AnX86MachineHasOneViewAndIgnoresTheFlags) {
   struct Case {
     REGSAM sam;
