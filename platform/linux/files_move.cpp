@@ -81,6 +81,9 @@ DWORD CopyHostFile(const std::string& src, const std::string& dst, bool failIfEx
   struct stat ds;
   const bool existed = stat(dst.c_str(), &ds) == 0;
   if (existed && failIfExists) return ERROR_FILE_EXISTS;
+  // A file copied onto itself would be emptied by the truncation below; Windows refuses the copy, its
+  // source being open for reading without write sharing.
+  if (existed && ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) return ERROR_SHARING_VIOLATION;
   if (existed && (S_ISDIR(ds.st_mode) || !(ds.st_mode & S_IWUSR))) return ERROR_ACCESS_DENIED;
   if (!IsFolder(ParentOf(dst))) return ERROR_PATH_NOT_FOUND;
 

@@ -188,7 +188,9 @@ DWORD FindProgram(std::u16string name, bool search, std::string& hostPath, std::
     return error;
   }
   for (const std::u16string& folder : SearchFolders()) {
-    if (tryPath(folder == u"." ? name : folder + u"\\" + name)) return ERROR_SUCCESS;
+    // The running program's folder is a host path when the program lies outside the machine's drives.
+    const char16_t* separator = folder.starts_with(u"/") ? u"/" : u"\\";
+    if (tryPath(folder == u"." ? name : folder + separator + name)) return ERROR_SUCCESS;
   }
   return ERROR_FILE_NOT_FOUND;
 }
@@ -268,6 +270,10 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
     SetLastError(error);
     return FALSE;
   }
+  // Windows has no execute permission: a program that the machine wrote itself (a tool extracted from
+  // a resource, say) runs as it is, so the host's execute bits follow its read bits.
+  if (struct stat programStat{}; stat(hostPath.c_str(), &programStat) == 0 && !(programStat.st_mode & S_IXUSR))
+    chmod(hostPath.c_str(), programStat.st_mode | ((programStat.st_mode & 0444) >> 2));
   const bool wants64 = force64 || image.marked64Bit;
   const bool x64 = winhost::Settings().x64 && (wants64 || InRealSystem32(windowsPath));
   if (wants64 && !winhost::Settings().x64) {
@@ -317,6 +323,12 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
       const auto object = winhost::LookupHandle(standard[fd]);
       if (object && object->Descriptor() >= 0) posix_spawn_file_actions_adddup2(&actions, object->Descriptor(), fd);
     }
+  } else if (!inheritHandles) {
+    // Without inherited handles a console child writes to the console, never into the files or pipes
+    // that the parent's standard handles were redirected to: a terminal stays, anything else is closed
+    // off to the null device.
+    for (int fd = 0; fd < 3; ++fd)
+      if (!isatty(fd)) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

@@ -7,14 +7,12 @@
 # page cache is dropped before each run when this user may do that, so every contender reads its
 # sources from the disk.
 #   (a) 1,000 files of 1 MiB in one folder     (b) 50,000 files of 4 KiB in 50 folders
-# usage: udfgen/bench/udfimage-bench.sh [BUILD-DIR]   (default build/linux-release, built if missing)
+# usage: udfgen/bench/udfimage-bench.sh [BUILD-DIR]   (default build/linux-release; udfimage is built)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/linux-release}
-if [ ! -x "$build/udfgen/tools/udfimage" ]; then
-  cmake --preset linux-release -DWINDOWS_TESTS=OFF >/dev/null
-  cmake --build "$build" --target udfimage
-fi
+[ -f "$build/CMakeCache.txt" ] || cmake --preset linux-release >/dev/null
+cmake --build "$build" --target udfimage >/dev/null
 udfimage=$(realpath "$build/udfgen/tools/udfimage")
 for tool in genisoimage /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }

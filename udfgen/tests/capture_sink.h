@@ -2,10 +2,12 @@
 // An output for the generator that keeps what it receives in memory: the sectors that are not all
 // zero, the total size, and every call, so tests can read the volume sector by sector and see how it
 // was handed over.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "generator.h"

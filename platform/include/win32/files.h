@@ -161,3 +161,6 @@ BOOL WINAPI FindClose(HANDLE hFindFile);
 DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart);
 DWORD WINAPI GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 BOOL WINAPI SetCurrentDirectoryW(LPCWSTR lpPathName);
+
+// The generic names of a Unicode build.
+#define MoveFileEx MoveFileExW

@@ -64,6 +64,12 @@ BOOL WINAPI GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 BOOL WINAPI TerminateProcess(HANDLE process, UINT exitCode);
 [[noreturn]] void WINAPI ExitProcess(UINT exitCode);
 LPWSTR WINAPI GetCommandLineW();
+
+// The process's standard input, output and error as file handles (null when the stream is closed).
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+HANDLE WINAPI GetStdHandle(DWORD which);
 HANDLE WINAPI GetCurrentProcess();
 DWORD WINAPI GetCurrentProcessId();
 DWORD WINAPI GetProcessId(HANDLE process);

@@ -45,3 +45,8 @@ LSTATUS WINAPI SHDeleteKeyW(HKEY hkey, LPCWSTR pszSubKey);
 // Creates a folder with every missing parent (shell32). Returns ERROR_SUCCESS or a Windows error code:
 // ERROR_ALREADY_EXISTS when the folder exists, ERROR_BAD_PATHNAME for a relative path.
 int WINAPI SHCreateDirectoryExW(HWND hwnd, LPCWSTR pszPath, const SECURITY_ATTRIBUTES* psa);
+
+// The generic names of a Unicode build.
+#define SHCreateDirectoryEx SHCreateDirectoryExW
+#define SHCopyKey SHCopyKeyW
+#define SHDeleteKey SHDeleteKeyW

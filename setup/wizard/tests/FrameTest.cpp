@@ -3,6 +3,7 @@
 #include "StoredLine.h"
 #include "UninstallWizard.h"
 #include "WizardState.h"
+#include "WizardTest.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -44,7 +45,11 @@ class FrameTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetWizard(); }
+    void init()
+    {
+        testStoredLine.clear();
+        resetWizardState();
+    }
     void settings();
     void opensOnModeWithUninstall();
     void paths_data();

@@ -2,6 +2,7 @@
 #include "ModePage.h"
 #include "StoredLine.h"
 #include "WizardState.h"
+#include "WizardTest.h"
 
 #include <QTest>
 
@@ -10,7 +11,11 @@ class ModePageTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetWizard(); }
+    void init()
+    {
+        testStoredLine.clear();
+        resetWizardState();
+    }
     void storedLine_data();
     void storedLine();
 };

@@ -1,5 +1,5 @@
 // What the program carries as resources: images, the licence text and the translation catalogues.
-#include "StoredLine.h"
+#include "WizardTest.h"
 
 #include <QDir>
 #include <QFile>

@@ -92,10 +92,10 @@ class ImageWriter {
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
       const SourceEntry& entry = tree_.entries[i];
       if (entry.isFolder) continue;
-      const std::u16string source = std::filesystem::absolute(entry.path).u16string();
+      const std::u16string source = std::filesystem::path(entry.path).u16string();
       if (const int code = KyUdfWriteTheFile(Units(source), context_, nodes_[i])) {
         progress.Finish();
-        *error = "cannot put " + entry.path.string() + " into the image: " + Describe(code);
+        *error = "cannot put " + entry.path + " into the image: " + Describe(code);
         return false;
       }
       progress.Update(KyUdfGetBytesWritten(context_), ++files);

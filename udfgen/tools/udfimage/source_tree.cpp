@@ -37,7 +37,7 @@ class Scanner {
       const int index = Add(child, parent);
       if (index >= 0 && tree_.entries[index].isFolder) subfolders.push_back(index);
     }
-    for (int index : subfolders) ScanFolder(tree_.entries[index].path, index);
+    for (int index : subfolders) ScanFolder(fs::path(tree_.entries[index].path), index);
   }
 
  private:
@@ -66,7 +66,7 @@ class Scanner {
       tree_.problems.push_back(path.string() + ": the name is not valid UTF-8");
       return -1;
     }
-    entry.path = path;
+    entry.path = path.string();
     entry.parent = parent;
     entry.isFolder = folder;
     entry.accessTime = FileTimeOf(info.st_atim);

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct SourceEntry {
-  std::filesystem::path path;
+  std::string path;  // absolute, as the file system spells it (a path object costs far more memory)
   std::u16string name;
   int parent = -1;  // index of the parent folder's entry; -1 for the root folder itself
   bool isFolder = false;

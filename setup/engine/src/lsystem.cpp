@@ -1,0 +1,32 @@
+#include "engine/lsystem.h"
+
+#include "engine/console.h"
+
+lSystem::lSystem() : lHModule(WSTR("kernel32"))
+{
+    GetSystemInfo(&Processor);
+    Version.dwOSVersionInfoSize = sizeof Version;
+    GetVersionExW((OSVERSIONINFOW*)&Version);
+    if (!Valid()) return;
+    disableRedirection = (RedirectionCall)(void*)GetProcAddress(Module(), "Wow64DisableWow64FsRedirection");
+    revertRedirection = (RevertCall)(void*)GetProcAddress(Module(), "Wow64RevertWow64FsRedirection");
+    isWow64Process = (IsWow64Call)(void*)GetProcAddress(Module(), "IsWow64Process");
+}
+
+bool lSystem::IsWow64()
+{
+    if (!isWow64Process) return false;
+    BOOL wow64 = TRUE;
+    if (!isWow64Process(GetCurrentProcess(), &wow64)) WriteText(Stream::Err, "IsWow64Process failed!\r\n");
+    return wow64 || Processor.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64;
+}
+
+void lSystem::DisableFsRedirection()
+{
+    if (disableRedirection) disableRedirection(&RedirectionState);
+}
+
+void lSystem::RevertFsRedirection()
+{
+    if (revertRedirection) revertRedirection(RedirectionState);
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Benchmark: the engine's Extract command on a fresh machine beside a plain 7-Zip extraction of the
+# same two archives (DOCS and DIAGNOSTICS), under wine64 with the 64-bit Windows build. Prints the
+# wall time and the number of Windows processes started (counted with strace: every Windows process
+# under wine is one execution of the wine loader).
+#   bench_extract.sh WINE_TEMPLATE_PREFIX WIN64_BUILD_DIR [RUNS]
+set -euo pipefail
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver
+
+# Inner mode: the plain extraction, two 7-Zip processes in the folder that holds the archives.
+# (Paths of the build must hold no blanks: the commands pass through word lists.)
+if [ "${1:-}" = "--plain" ]; then
+  cd "$2"
+  "$wine" 7za-x64.exe x -y DOCS.7z
+  "$wine" 7za-x64.exe x -y DIAGNOSTICS.7z
+  exit
+fi
+# Inner mode: the same with Debian's 7zz on Linux.
+if [ "${1:-}" = "--native" ]; then
+  cd "$2"
+  7zz x -y "$3/DOCS.7z"
+  7zz x -y "$3/DIAGNOSTICS.7z"
+  exit
+fi
+
+template=$1
+build=$2
+runs=${3:-3}
+bin=$build/bin
+archives=$build/components
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+
+work=$(mktemp -d /tmp/engine-bench-XXXXXX)
+trap '[ -n "${WINEPREFIX:-}" ] && "$server" -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+# A fresh prefix with wine's own services already up, so that only the measured programs start.
+fresh_machine() {
+  export WINEPREFIX=$work/prefix
+  [ -d "$WINEPREFIX" ] && { "$server" -k || true; "$server" -w || true; rm -rf "$WINEPREFIX"; }
+  cp -al "$template" "$WINEPREFIX"
+  for reg in system.reg user.reg userdef.reg; do cp --remove-destination "$template/$reg" "$WINEPREFIX/$reg"; done
+  "$server" -p >/dev/null 2>&1
+  "$wine" cmd.exe /c exit 0 >/dev/null 2>&1
+}
+
+now() { date +%s.%N; }
+
+# Runs "$@" and prints its wall time in seconds.
+timed() {
+  local start end
+  start=$(now)
+  "$@" >/dev/null 2>&1
+  end=$(now)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+# Counts the Windows processes that "$@" starts, itself included.
+processes() {
+  strace -f -qq -e trace=execve -e signal=none -o "$work/trace" "$@" >/dev/null 2>&1 || true
+  { grep -E "execve\(\"$wine\".* = 0$" "$work/trace" || true; } | awk '{print $1}' | sort -u | wc -l
+}
+
+engine_extract() { echo "$wine" "$bin/setup-engine.exe" Extract; }
+
+plain_extract() {
+  local dir=$WINEPREFIX/drive_c/plain
+  mkdir -p "$dir"
+  cp "$archives/DOCS.7z" "$archives/DIAGNOSTICS.7z" "$archives/7za-x64.exe" "$dir/"
+  echo bash "$0" --plain "$dir"
+}
+
+native_extract() {
+  local dir=$work/native
+  rm -rf "$dir" && mkdir -p "$dir"
+  echo bash "$0" --native "$dir" "$archives"
+}
+
+# The commands are made by the *_extract functions after the machine is fresh, as word lists.
+report() {
+  local name=$1 count=$2 make=$3
+  local total=0 t command
+  for _ in $(seq "$runs"); do
+    [ "$make" = native_extract ] || fresh_machine
+    read -r -a command <<<"$($make)"
+    t=$(timed "${command[@]}")
+    total=$(awk -v a="$total" -v b="$t" 'BEGIN { print a + b }')
+  done
+  printf "%-36s %10.3f s %12s\n" "$name" "$(awk -v a="$total" -v n="$runs" 'BEGIN { print a / n }')" "$count"
+}
+
+fresh_machine; read -r -a command <<<"$(engine_extract)"; engine_count=$(processes "${command[@]}")
+fresh_machine; read -r -a command <<<"$(plain_extract)"; plain_count=$(processes "${command[@]}")
+printf "Extract of DOCS (%s bytes) and DIAGNOSTICS (%s bytes), mean of %s runs each\n" \
+  "$(stat -c %s "$archives/DOCS.7z")" "$(stat -c %s "$archives/DIAGNOSTICS.7z")" "$runs"
+printf "%-36s %12s %12s\n" "" "wall time" "processes"
+report "setup-engine Extract (wine64)" "$engine_count" engine_extract
+report "plain 7za x, two archives (wine64)" "$plain_count" plain_extract
+report "native 7zz (Linux, no wine)" 2 native_extract

@@ -1,0 +1,20 @@
+// The Uninstall program: the maintenance wizard. The program reads no command line of its own; Qt takes
+// its standard options, and everything the engine runs is built by the wizard from the user's choices
+// and the installation's stored argument line.
+#include "Application.h"
+#include "UninstallWizard.h"
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    Q_INIT_RESOURCE(wizard_locale);
+    app.loadTranslations(QStringLiteral(":/locale"));
+
+    // Showing the wizard starts it at the mode page, which reads the installed state and may switch the
+    // language before the event loop runs.
+    auto *wizard = new UninstallWizard;
+    wizard->show();
+    const int result = app.exec();
+    delete wizard;
+    return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// What the wizard's tests share: a reset of the pages' shared state, and a main that runs a test class
+// under the program's Application with its catalogues loaded.
+#include "Application.h"
+
+#include <QTest>
+
+// Back to the state of a fresh process: nothing read or chosen, English.
+void resetWizardState();
+
+#define WIZARD_TEST_MAIN(TestClass)                                                                     \
+    int main(int argc, char **argv)                                                                     \
+    {                                                                                                   \
+        Application app(argc, argv);                                                                    \
+        Q_INIT_RESOURCE(wizard_locale);                                                                 \
+        app.loadTranslations(QStringLiteral(":/locale"));                                               \
+        TestClass test;                                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                         \
+    }
