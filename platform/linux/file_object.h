@@ -91,6 +91,10 @@ class FileObject : public KernelObject {
   std::unique_ptr<ReadAhead> reader_;
 };
 
+// The object of a file handle inherited from the parent process: its descriptor and its rights
+// (share::kRead, ...). Null when the descriptor is not open.
+std::shared_ptr<FileObject> InheritedFile(int fd, DWORD rights);
+
 // FILETIME of a host time stamp.
 FILETIME FileTimeOf(const struct timespec& ts);
 struct timespec TimespecOf(const FILETIME& ft);

@@ -99,9 +99,19 @@ bool SetStatusFlags(int fd, int extra, bool direct) {
 }  // namespace
 
 HANDLE RegisterDescriptor(int fd, DWORD access, bool inheritable) {
+  std::shared_ptr<FileObject> file = InheritedFile(fd, RightsOf(access));
+  return file ? RegisterHandle(std::move(file), inheritable) : nullptr;
+}
+
+std::shared_ptr<FileObject> InheritedFile(int fd, DWORD rights) {
   struct stat st;
   if (fstat(fd, &st) != 0) return nullptr;
-  return RegisterHandle(std::make_shared<FileObject>(fd, KindOf(st), RightsOf(access), std::string()), inheritable);
+  auto file = std::make_shared<FileObject>(fd, KindOf(st), rights, std::string());
+  file->direct = (fcntl(fd, F_GETFL) & O_DIRECT) != 0;  // O_DIRECT belongs to the open, shared with the parent
+  // The opener's share mode is not known here: as far as this handle knows, others may do anything
+  // (which also keeps it from queuing writes or reading ahead behind the other process's back).
+  file->shareMode = share::kRead | share::kWrite | share::kDelete;
+  return file;
 }
 
 }  // namespace winhost

@@ -2,8 +2,17 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
+
+#include "file_object.h"
+#include "handle_inheritance.h"
 
 namespace winhost {
 namespace {
@@ -21,7 +30,15 @@ struct Table {
 };
 
 Table& TheTable() {
-  static Table* table = new Table;  // never destroyed: handles may be closed during exit
+  // Never destroyed: handles may be closed during exit. It starts with the handles this process inherited.
+  static Table* table = [] {
+    auto* t = new Table;
+    for (auto& [value, object] : InheritedHandles()) {
+      t->entries.emplace(value, Entry{std::move(object), true});
+      t->next = std::max(t->next, value + 4);
+    }
+    return t;
+  }();
   return *table;
 }
 
@@ -66,6 +83,43 @@ bool IsHandleInheritable(HANDLE handle) {
   std::lock_guard lock(t.mutex);
   const auto it = t.entries.find(Key(handle));
   return it != t.entries.end() && it->second.inheritable;
+}
+
+Inheritance InheritableHandles() {
+  Inheritance inheritance;
+  Table& t = TheTable();
+  std::lock_guard lock(t.mutex);
+  for (const auto& [value, entry] : t.entries) {
+    const auto* file = dynamic_cast<const FileObject*>(entry.object.get());
+    // Descriptors 0 to 2 are the standard handles, which every child gets.
+    if (!entry.inheritable || !file || file->Descriptor() < 3) continue;
+    if (!inheritance.variable.empty()) inheritance.variable += ';';
+    inheritance.variable += std::to_string(value) + ':' + std::to_string(file->Descriptor()) + ':' +
+                            std::to_string(file->rights()) + ':' + (file->unbuffered ? '1' : '0');
+    inheritance.descriptors.push_back(file->Descriptor());
+  }
+  return inheritance;
+}
+
+std::vector<std::pair<std::uintptr_t, std::shared_ptr<KernelObject>>> InheritedHandles() {
+  std::vector<std::pair<std::uintptr_t, std::shared_ptr<KernelObject>>> inherited;
+  const char* variable = std::getenv(kInheritedHandlesVariable);
+  std::string_view rest = variable ? variable : "";
+  while (!rest.empty()) {
+    const std::string item(rest.substr(0, rest.find(';')));
+    rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+    unsigned long long value = 0;
+    unsigned long rights = 0;
+    int fd = -1, unbuffered = 0;
+    if (std::sscanf(item.c_str(), "%llu:%d:%lu:%d", &value, &fd, &rights, &unbuffered) != 4 || fd < 3) continue;
+    // A descriptor that is not open here (a variable the process did not get from its parent) names nothing.
+    if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) continue;
+    if (std::shared_ptr<FileObject> file = InheritedFile(fd, static_cast<DWORD>(rights))) {
+      file->unbuffered = unbuffered != 0;
+      inherited.emplace_back(static_cast<std::uintptr_t>(value), std::move(file));
+    }
+  }
+  return inherited;
 }
 
 bool SetHandleInheritable(HANDLE handle, bool inheritable) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/system_folders.h>
 
 #include <climits>
 #include <cstdlib>
@@ -129,8 +130,15 @@ bool ValidName(V16 name) {
   return true;
 }
 
+// The Windows folder's name below C:\.
+const U16& WindowsFolderName() {
+  static const U16 name = WindowsFolder().substr(3);
+  return name;
+}
+
 void Redirect(Parsed& p) {
-  if (UpperLetter(p.drive) != u'C' || p.names.size() < 2 || !Same(p.names[0], u"Windows") || !IsWow64Process()) return;
+  if (!IsWow64Process() || UpperLetter(p.drive) != u'C' || p.names.size() < 2) return;
+  if (!Same(p.names[0], WindowsFolderName())) return;
   std::vector<U16>& n = p.names;
   if (Same(n[1], u"Sysnative")) {
     n[1] = u"System32";

@@ -7,6 +7,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 #include <winhost/processes.h>
+#include <winhost/syserror.h>
 #include <winhost/system_folders.h>
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "handle_inheritance.h"
 #include "module_table.h"
 #include "program_image.h"
 #include "utf16.h"
@@ -242,19 +244,6 @@ void SetVariable(std::vector<std::string>& vars, const std::string& name, const 
   if (value) vars.push_back(name + "=" + *value);
 }
 
-DWORD ErrorOfErrno(int e) {
-  switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case E2BIG: return ERROR_BAD_ENVIRONMENT;
-    default: return ERROR_GEN_FAILURE;
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -308,6 +297,10 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
   SetVariable(vars, "WINHOST_64BIT", x64 ? std::optional<std::string>("1") : std::nullopt);
   SetVariable(vars, "WINHOST_CMDLINE", utf16::ToUtf8(line));
+  winhost::Inheritance inherited;
+  if (inheritHandles) inherited = winhost::InheritableHandles();
+  SetVariable(vars, winhost::kInheritedHandlesVariable,
+              inherited.variable.empty() ? std::nullopt : std::optional<std::string>(inherited.variable));
   std::vector<char*> envp;
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
@@ -322,6 +315,8 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (currentDirectory) posix_spawn_file_actions_addchdir_np(&actions, hostDirectory.c_str());
+  // A descriptor duplicated onto itself stays open in the child: its close-on-exec flag is cleared there.
+  for (int fd : inherited.descriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
   if (inheritHandles && (startupInfo->dwFlags & STARTF_USESTDHANDLES)) {
     const HANDLE standard[3] = {startupInfo->hStdInput, startupInfo->hStdOutput, startupInfo->hStdError};
     for (int fd = 0; fd < 3; ++fd) {
@@ -351,7 +346,7 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
-    SetLastError(ErrorOfErrno(spawned));
+    SetLastError(winhost::ErrorFromErrno(spawned));
     return FALSE;
   }
 

@@ -67,7 +67,6 @@ DWORD InspectProgram(const std::string& hostPath, ProgramImage& image) {
     image.marked64Bit = ElfMarked(fd, head, static_cast<size_t>(n));
     result = ERROR_SUCCESS;
   } else if (n >= 2 && head[0] == '#' && head[1] == '!') {
-    image.script = true;
     const std::string_view text(reinterpret_cast<const char*>(head), static_cast<size_t>(n));
     image.marked64Bit = text.find("\n# winhost: x64\n") != std::string_view::npos;
     result = ERROR_SUCCESS;

@@ -7,8 +7,7 @@
 namespace winhost {
 
 struct ProgramImage {
-  bool script = false;      // starts with #!
-  bool marked64Bit = false; // carries the 64-bit mark (see cmake/WinhostPrograms.cmake)
+  bool marked64Bit = false;  // carries the 64-bit mark (see cmake/WinhostPrograms.cmake)
 };
 
 // ERROR_SUCCESS for an ELF executable or a #! script, ERROR_BAD_EXE_FORMAT for anything else,

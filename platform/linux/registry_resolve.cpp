@@ -17,10 +17,18 @@ LONG Locate(const OpenKey& base, const WCHAR* subKey, REGSAM sam, Location* out)
   const bool machineX64 = Settings().x64;
   const LONG rc = ChooseView(sam, machineX64, Is64BitProcess(), &out->view32);
   if (rc != ERROR_SUCCESS) return rc;
+  KeyPath names = SplitPath(subKey);
+  if (names.empty() && !base.predefined) {
+    // No subkey names the handle's own key, in whatever view the call asks for.
+    out->logical = base.logical;
+    out->physical = base.physical;
+    out->view32 = base.view32;
+    return ERROR_SUCCESS;
+  }
   // A handle opened in the same view continues its own path; one from the other view continues from
   // where it physically is.
   out->logical = base.predefined || base.view32 == out->view32 ? base.logical : base.physical;
-  for (std::u16string& name : SplitPath(subKey)) out->logical.push_back(std::move(name));
+  for (std::u16string& name : names) out->logical.push_back(std::move(name));
   out->physical = out->view32 ? RedirectTo32(out->logical) : out->logical;
   if (machineX64) out->physical = FollowLinks(out->physical);
   return ERROR_SUCCESS;

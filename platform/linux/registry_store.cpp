@@ -66,10 +66,9 @@ std::u16string Fold(std::u16string_view name) {
 }
 
 uint64_t FileTimeNow() {
-  constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
-  const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochAsFileTime +
-         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
 }
 
 // A cached prepared statement in use; reset when the query goes out of scope.
@@ -217,8 +216,6 @@ LONG Store::Transact(Mode mode, const std::function<LONG()>& body) {
     }
   }
 }
-
-KeyId Store::Root(std::u16string_view hiveName) { return FindChild(0, hiveName); }
 
 KeyId Store::FindChild(KeyId parent, std::u16string_view name) {
   Query q(*this, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");

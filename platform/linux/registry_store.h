@@ -67,7 +67,6 @@ class Store {
   LONG Transact(Mode mode, const std::function<LONG()>& body);
 
   // The following are used inside Transact only; database failures throw to it.
-  KeyId Root(std::u16string_view hiveName);  // 0 when unknown
   KeyId FindChild(KeyId parent, std::u16string_view name);
   KeyId CreateChild(KeyId parent, std::u16string_view name);
   bool Exists(KeyId key);

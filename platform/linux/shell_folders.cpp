@@ -1,71 +1,109 @@
-// Shell folders of the machine's Windows version, and CommandLineToArgvW.
+// The shell folders as Windows finds them, and CommandLineToArgvW.
 #include <windows.h>
 #include <shlobj.h>
 #include <winhost/cmdline.h>
 #include <winhost/machine.h>
+#include <winhost/machine_environment.h>
 #include <winhost/paths.h>
 #include <winhost/system_folders.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "module_table.h"
 #include "utf16.h"
 
 namespace {
 
-// The machine's one interactive account.
-constexpr const char16_t* kUser = u"Administrator";
+// The folders of the user and of all users are values of the Explorer's "User Shell Folders" keys
+// of HKCU and HKLM, which the machine's registry holds for its version (`winhost create` writes them).
+struct RegistryFolder {
+  int id;
+  const char16_t* value;
+  bool common;  // all users: the HKLM key
+};
 
-std::u16string FolderPath(int id) {
-  const auto& s = winhost::Settings();
-  const bool nt6 = s.versionMajor >= 6;
-  const std::u16string profiles = nt6 ? u"C:\\Users" : u"C:\\Documents and Settings";
-  const std::u16string profile = profiles + u"\\" + kUser;
-  const std::u16string allUsers = nt6 ? u"C:\\ProgramData" : profiles + u"\\All Users";
-  const std::u16string commonStart =
-      nt6 ? allUsers + u"\\Microsoft\\Windows\\Start Menu" : allUsers + u"\\Start Menu";
-  const std::u16string userStart =
-      nt6 ? profile + u"\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu" : profile + u"\\Start Menu";
-  // A 32-bit program on x64 is shown the 32-bit program folder.
-  const std::u16string programFiles64 = u"C:\\Program Files";
-  const std::u16string programFiles32 = s.x64 ? u"C:\\Program Files (x86)" : u"C:\\Program Files";
-  const std::u16string programFiles = winhost::IsWow64Process() ? programFiles32 : programFiles64;
+constexpr RegistryFolder kRegistryFolders[] = {
+    {CSIDL_DESKTOPDIRECTORY, u"Desktop", false},
+    {CSIDL_PROGRAMS, u"Programs", false},
+    {CSIDL_PERSONAL, u"Personal", false},
+    {CSIDL_STARTMENU, u"Start Menu", false},
+    {CSIDL_APPDATA, u"AppData", false},
+    {CSIDL_LOCAL_APPDATA, u"Local AppData", false},
+    {CSIDL_COMMON_STARTMENU, u"Common Start Menu", true},
+    {CSIDL_COMMON_PROGRAMS, u"Common Programs", true},
+    {CSIDL_COMMON_DESKTOPDIRECTORY, u"Common Desktop", true},
+    {CSIDL_COMMON_APPDATA, u"Common AppData", true},
+};
 
+constexpr WCHAR kUserShellFolders[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// A string value in the program's view of the registry: its text, and whether it is REG_EXPAND_SZ.
+bool ReadFolderValue(HKEY root, const WCHAR* name, std::u16string& text, bool& expand) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, kUserShellFolders, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+  std::vector<WCHAR> data(size / sizeof(WCHAR) + 1, 0);
+  if (rc == ERROR_SUCCESS) {
+    rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+  }
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
+  text = data.data();
+  expand = type == REG_EXPAND_SZ;
+  return true;
+}
+
+// The path of a shell folder: nullopt for an id this layer does not know, empty when the machine does
+// not name the folder. The user's variables are those of the environment the machine gives a program
+// of this kind, so a 32-bit program on x64 is shown the (x86) program folders.
+std::optional<std::u16string> FolderPath(int id) {
+  const auto expand = [](const std::u16string& text) {
+    const winhost::Environment env = winhost::MachineEnvironment(winhost::Is64BitProcess());
+    return utf16::FromUtf8(winhost::ExpandVariables(env, utf16::ToUtf8(text)));
+  };
+  std::u16string path;
   switch (id) {
-    case CSIDL_DESKTOPDIRECTORY: return profile + u"\\Desktop";
-    case CSIDL_PROGRAMS: return userStart + u"\\Programs";
-    case CSIDL_PERSONAL: return nt6 ? profile + u"\\Documents" : profile + u"\\My Documents";
-    case CSIDL_STARTMENU: return userStart;
-    case CSIDL_COMMON_STARTMENU: return commonStart;
-    case CSIDL_COMMON_PROGRAMS: return commonStart + u"\\Programs";
-    case CSIDL_COMMON_DESKTOPDIRECTORY: return nt6 ? u"C:\\Users\\Public\\Desktop" : allUsers + u"\\Desktop";
-    case CSIDL_APPDATA: return nt6 ? profile + u"\\AppData\\Roaming" : profile + u"\\Application Data";
-    case CSIDL_LOCAL_APPDATA:
-      return nt6 ? profile + u"\\AppData\\Local" : profile + u"\\Local Settings\\Application Data";
-    case CSIDL_COMMON_APPDATA: return nt6 ? allUsers : allUsers + u"\\Application Data";
     case CSIDL_WINDOWS: return winhost::WindowsFolder();
     case CSIDL_SYSTEM: return winhost::WindowsFolder() + u"\\system32";
-    case CSIDL_SYSTEMX86: return winhost::WindowsFolder() + (s.x64 ? u"\\SysWOW64" : u"\\system32");
-    case CSIDL_PROGRAM_FILES: return programFiles;
-    case CSIDL_PROGRAM_FILESX86: return programFiles32;
-    case CSIDL_PROGRAM_FILES_COMMON: return programFiles + u"\\Common Files";
-    case CSIDL_PROFILE: return profile;
-    default: return {};
+    case CSIDL_SYSTEMX86: return winhost::WindowsFolder() + (winhost::Settings().x64 ? u"\\SysWOW64" : u"\\system32");
+    case CSIDL_PROGRAM_FILES: path = expand(u"%ProgramFiles%"); break;
+    case CSIDL_PROGRAM_FILESX86:
+      path = expand(winhost::Settings().x64 ? u"%ProgramFiles(x86)%" : u"%ProgramFiles%");
+      break;
+    case CSIDL_PROGRAM_FILES_COMMON: path = expand(u"%CommonProgramFiles%"); break;
+    case CSIDL_PROFILE: path = expand(u"%USERPROFILE%"); break;
+    default: {
+      const auto f = std::find_if(std::begin(kRegistryFolders), std::end(kRegistryFolders),
+                                  [id](const RegistryFolder& r) { return r.id == id; });
+      if (f == std::end(kRegistryFolders)) return std::nullopt;
+      bool expandable = false;
+      if (ReadFolderValue(f->common ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, f->value, path, expandable) &&
+          expandable) {
+        path = expand(path);
+      }
+    }
   }
+  // A variable the machine does not define stays unexpanded: no folder.
+  return path.find(u'%') == std::u16string::npos ? path : std::u16string();
 }
 
 }  // namespace
 
 HRESULT WINAPI SHGetFolderPathW(HWND, int folder, HANDLE, DWORD flags, LPWSTR path) {
   if (!path || flags > SHGFP_TYPE_DEFAULT) return E_INVALIDARG;
-  const std::u16string found = FolderPath(folder & 0xFF);
-  if (found.empty()) return E_INVALIDARG;
+  const std::optional<std::u16string> found = FolderPath(folder & 0xFF);
+  if (!found) return E_INVALIDARG;
+  if (found->empty() || found->size() >= MAX_PATH) return E_FAIL;
   if (folder & CSIDL_FLAG_CREATE) {
-    const int created = SHCreateDirectoryExW(nullptr, found.c_str(), nullptr);
+    const int created = SHCreateDirectoryExW(nullptr, found->c_str(), nullptr);
     if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS) return E_FAIL;
   }
-  std::memcpy(path, found.c_str(), (found.size() + 1) * sizeof(WCHAR));
+  std::memcpy(path, found->c_str(), (found->size() + 1) * sizeof(WCHAR));
   return S_OK;
 }
 

@@ -38,6 +38,8 @@ DWORD ErrorFromErrno(int error) {
     case EAGAIN: return ERROR_BUSY;
     case ETIMEDOUT: return ERROR_SEM_TIMEOUT;
     case ENOMEDIUM: return ERROR_NOT_READY;
+    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
+    case E2BIG: return ERROR_BAD_ENVIRONMENT;
     default: return ERROR_GEN_FAILURE;
   }
 }

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
-#include <winhost/system_folders.h>
+#include <winhost/windows_releases.h>
 
 #include <unistd.h>
 
@@ -18,16 +18,10 @@ struct VersionFacts {
   WORD servicePack;
 };
 
-// The last service pack of each version, as the machines that the product supports run them.
-constexpr VersionFacts kVersions[] = {
-    {5, 0, 2195, 4}, {5, 1, 2600, 3}, {5, 2, 3790, 2}, {6, 0, 6002, 2},
-    {6, 1, 7601, 1}, {6, 2, 9200, 0}, {6, 3, 9600, 0}, {10, 0, 19045, 0},
-};
-
 VersionFacts MachineVersion() {
   const auto& s = winhost::Settings();
-  for (const VersionFacts& v : kVersions) {
-    if (v.major == s.versionMajor && v.minor == s.versionMinor) return v;
+  if (const winhost::WindowsRelease* r = winhost::FindRelease(s.versionMajor, s.versionMinor)) {
+    return {r->major, r->minor, r->build, r->servicePack};
   }
   return {s.versionMajor, s.versionMinor, 0, 0};
 }
@@ -117,14 +111,3 @@ BOOL WINAPI Wow64RevertWow64FsRedirection(PVOID oldValue) {
   winhost::SetWow64FsRedirection(oldValue == nullptr);
   return TRUE;
 }
-
-namespace winhost {
-
-std::u16string WindowsFolder() {
-  const auto& s = Settings();
-  return s.versionMajor == 5 && s.versionMinor == 0 ? u"C:\\WINNT" : u"C:\\Windows";
-}
-
-std::u16string SystemFolder() { return WindowsFolder() + u"\\System32"; }
-
-}  // namespace winhost

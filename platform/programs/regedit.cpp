@@ -22,7 +22,10 @@ HKEY RootKey(reg::Root root) {
   return HKEY_LOCAL_MACHINE;
 }
 
-// Deletes a key with everything below it, in the given view.
+// Deletes a key with everything below it, in the given view. Not SHDeleteKeyW: it takes no view, and a
+// key handle does not carry the view it was opened in to the calls made through it, so in a 32-bit
+// regedit it would delete in the 32-bit view. Windows asks programs that use the other view to name it
+// on every call, as this does.
 LSTATUS DeleteTree(HKEY parent, const std::u16string& name, REGSAM view) {
   HKEY key = nullptr;
   LSTATUS status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS | view, &key);

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <utility>
+
 extern char** environ;
 
 namespace winhost::test {
@@ -58,7 +61,18 @@ ChildProcess::~ChildProcess() {
   if (err_ >= 0) close(err_);
 }
 
-std::string ChildProcess::ReadOutput() { return ReadAll(out_); }
+bool ChildProcess::AwaitOutput() {
+  char buffer[4096];
+  ssize_t n;
+  do {
+    n = read(out_, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+std::string ChildProcess::ReadOutput() { return std::exchange(output_, {}) + ReadAll(out_); }
 std::string ChildProcess::ReadErrors() { return ReadAll(err_); }
 
 int ChildProcess::Wait() {

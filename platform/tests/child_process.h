@@ -16,6 +16,9 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ != 0; }
+  // Waits until the child has written to stdout (what it wrote stays for ReadOutput); false when it
+  // closed stdout without writing.
+  bool AwaitOutput();
   // Everything the child writes to stdout (stderr) until it closes it.
   std::string ReadOutput();
   std::string ReadErrors();
@@ -27,6 +30,7 @@ class ChildProcess {
   pid_t pid_ = 0;
   int out_ = -1;
   int err_ = -1;
+  std::string output_;  // read by AwaitOutput
 };
 
 struct RunResult {

@@ -1,12 +1,16 @@
 // A program of the machine for the process tests: "exit N" ends with code N; "report" writes what it
 // was given (command line, bitness, a variable, its module name) into report.txt in its current
-// folder; "sleep" waits until it is ended.
+// folder; "sleep" waits until it is ended; "write HANDLE TEXT" writes TEXT to a handle it inherited
+// (exit code 0, or the error); "print TEXT" writes TEXT to its standard output.
 #include <windows.h>
 #include <winhost/machine.h>
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -15,6 +19,13 @@
 int main(int argc, char** argv) {
   const std::string verb = argc > 1 ? argv[1] : "";
   if (verb == "exit" && argc > 2) return std::atoi(argv[2]);
+  if (verb == "write" && argc > 3) {
+    const auto handle = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
+    DWORD written = 0;
+    const BOOL ok = WriteFile(handle, argv[3], static_cast<DWORD>(std::strlen(argv[3])), &written, nullptr);
+    return ok ? 0 : static_cast<int>(GetLastError());
+  }
+  if (verb == "print" && argc > 2) return std::fputs(argv[2], stdout) >= 0 ? 0 : 1;
   if (verb == "sleep") {
     pause();
     return 0;

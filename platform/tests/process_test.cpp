@@ -1,5 +1,5 @@
 // CreateProcessW and friends in a machine (test_machine.cpp): the search order, exit codes, the exact
-// command line, bitness, waiting and ending, and the process table.
+// command line, bitness, waiting and ending, the process table and handle inheritance.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winhost/processes.h>
@@ -17,6 +17,8 @@
 namespace {
 
 using winhost::test::HostC;
+using winhost::test::RunLine;
+using winhost::test::StartOptions;
 
 void Script(const std::string& hostPath, const std::string& body) {
   std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
@@ -27,36 +29,6 @@ void Script(const std::string& hostPath, const std::string& body) {
 void Program(const std::string& hostPath, const char* built) {
   std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
   std::filesystem::copy_file(built, hostPath, std::filesystem::copy_options::overwrite_existing);
-}
-
-struct Started {
-  BOOL ok = FALSE;
-  DWORD error = 0;
-  PROCESS_INFORMATION pi{};
-};
-
-Started Start(std::u16string line, const WCHAR* folder = nullptr, void* environment = nullptr) {
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
-  Started s;
-  s.ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, environment, folder,
-                        &si, &s.pi);
-  s.error = GetLastError();
-  return s;
-}
-
-// Runs a line to its end: the exit code, or 1000 + the creation error.
-DWORD RunLine(const std::u16string& line, const WCHAR* folder = nullptr, void* environment = nullptr) {
-  Started s = Start(line, folder, environment);
-  if (!s.ok) return 1000 + s.error;
-  EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, INFINITE), WAIT_OBJECT_0);
-  DWORD code = 0;
-  EXPECT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
-  CloseHandle(s.pi.hThread);
-  CloseHandle(s.pi.hProcess);
-  return code;
 }
 
 std::string Report(const std::string& folder) {
@@ -119,46 +91,77 @@ TEST(Processes, ChildGetsItsLineFolderEnvironmentAndBitness) {
   // The exact line, odd blanks and escapes included, and the folder and variables given.
   const std::u16string line = u"C:\\Apps\\child.exe  report  \"a  b\"  c\\\"d ";
   const char16_t environment[] = u"FOO=bar\0OTHER=1\0";
-  EXPECT_EQ(RunLine(line, u"C:\\Out", const_cast<char16_t*>(environment)), 0u);
+  EXPECT_EQ(RunLine(line, {.folder = u"C:\\Out", .environment = const_cast<char16_t*>(environment)}), 0u);
   EXPECT_EQ(Report("Out"), "cmdline=" + utf16::ToUtf8(line) +
                                "\nwow64=1\nfoo=bar\nmodule=C:\\Apps\\child.exe\n");
 
   // A marked program, and any program of the real System32, runs as a 64-bit program.
-  EXPECT_EQ(RunLine(u"C:\\Apps\\child64.exe report", u"C:\\Out"), 0u);
+  EXPECT_EQ(RunLine(u"C:\\Apps\\child64.exe report", {.folder = u"C:\\Out"}), 0u);
   EXPECT_NE(Report("Out").find("wow64=0\n"), std::string::npos);
-  EXPECT_EQ(RunLine(u"C:\\Windows\\Sysnative\\child.exe report", u"C:\\Out"), 0u);
+  EXPECT_EQ(RunLine(u"C:\\Windows\\Sysnative\\child.exe report", {.folder = u"C:\\Out"}), 0u);
   EXPECT_NE(Report("Out").find("wow64=0\n"), std::string::npos);
   EXPECT_EQ(RunLine(u"C:\\Apps\\child.exe exit 2"), 2u);
 
-  EXPECT_EQ(RunLine(u"C:\\Apps\\child.exe report", u"C:\\NoSuchFolder"), 1000u + ERROR_DIRECTORY);
+  EXPECT_EQ(RunLine(u"C:\\Apps\\child.exe report", {.folder = u"C:\\NoSuchFolder"}), 1000u + ERROR_DIRECTORY);
 }
 
 TEST(Processes, WaitTerminateAndTheProcessTable) {
   Program(HostC("Apps/sleeper.exe"), PROCESS_CHILD);
-  Started s = Start(u"C:\\Apps\\sleeper.exe sleep");
-  ASSERT_TRUE(s.ok);
-  EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, 50), static_cast<DWORD>(WAIT_TIMEOUT));
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(winhost::test::StartLine(u"C:\\Apps\\sleeper.exe sleep", &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 50), static_cast<DWORD>(WAIT_TIMEOUT));
   DWORD code = 0;
-  EXPECT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
 
   const auto listed = [&] {
     for (const auto& p : winhost::ListProcesses()) {
-      if (p.pid == static_cast<pid_t>(s.pi.dwProcessId)) return p.image + " " + p.windowsPath;
+      if (p.pid == static_cast<pid_t>(pi.dwProcessId)) return p.image + " " + p.windowsPath;
     }
     return std::string();
   };
   EXPECT_EQ(listed(), "sleeper.exe C:\\Apps\\sleeper.exe");
 
-  EXPECT_TRUE(TerminateProcess(s.pi.hProcess, 7));
-  EXPECT_EQ(WaitForSingleObject(s.pi.hThread, INFINITE), WAIT_OBJECT_0);
-  EXPECT_TRUE(GetExitCodeProcess(s.pi.hProcess, &code));
+  EXPECT_TRUE(TerminateProcess(pi.hProcess, 7));
+  EXPECT_EQ(WaitForSingleObject(pi.hThread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, 7u);
   EXPECT_EQ(listed(), "");
-  EXPECT_FALSE(TerminateProcess(s.pi.hProcess, 8));
-  EXPECT_TRUE(CloseHandle(s.pi.hThread));
-  EXPECT_TRUE(CloseHandle(s.pi.hProcess));
-  EXPECT_EQ(WaitForSingleObject(s.pi.hProcess, 0), WAIT_FAILED);
+  EXPECT_FALSE(TerminateProcess(pi.hProcess, 8));
+  EXPECT_TRUE(CloseHandle(pi.hThread));
+  EXPECT_TRUE(CloseHandle(pi.hProcess));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_FAILED);
+}
+
+// Handle inheritance: a child started with bInheritHandles gets the inheritable file handles under the
+// same values, and a file handle given as its standard output with STARTF_USESTDHANDLES.
+TEST(Processes, ChildrenInheritTheInheritableHandles) {
+  Program(HostC("Apps/child.exe"), PROCESS_CHILD);
+  std::filesystem::create_directories(HostC("Out"));
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const auto create = [&](const WCHAR* name, SECURITY_ATTRIBUTES* security) {
+    const HANDLE h = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    return h;
+  };
+  const HANDLE shared = create(u"C:\\Out\\shared.txt", &inheritable);
+  const HANDLE kept = create(u"C:\\Out\\kept.txt", nullptr);
+  const HANDLE output = create(u"C:\\Out\\output.txt", &inheritable);
+
+  const auto value = [](HANDLE h) { return utf16::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(h))); };
+  const std::u16string child = u"C:\\Apps\\child.exe ";
+
+  const StartOptions inherit{.inheritHandles = TRUE};
+  EXPECT_EQ(RunLine(child + u"write " + value(shared) + u" inherited", inherit), 0u);
+  EXPECT_EQ(RunLine(child + u"write " + value(kept) + u" kept", inherit), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(RunLine(child + u"write " + value(shared) + u" notinherited"), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(RunLine(child + u"print standard", {.inheritHandles = TRUE, .standardOutput = output}), 0u);
+  for (HANDLE h : {shared, kept, output}) CloseHandle(h);
+
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/shared.txt")), "inherited");
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/kept.txt")), "");
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/output.txt")), "standard");
 }
 
 }  // namespace

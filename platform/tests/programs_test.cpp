@@ -17,6 +17,7 @@
 namespace {
 
 using winhost::test::HostC;
+using winhost::test::RunLine;
 namespace fs = std::filesystem;
 
 class Programs : public ::testing::Test {
@@ -31,23 +32,6 @@ class Programs : public ::testing::Test {
     }
     fs::create_directories(HostC("Work"));
     ASSERT_EQ(chdir(HostC("Work").c_str()), 0);
-  }
-
-  // Runs a command line to its end: the exit code, or 1000 + the creation error.
-  static DWORD Run(std::u16string line) {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
-                        &si, &pi)) {
-      return 1000 + GetLastError();
-    }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code;
   }
 
   static std::string JournalSince(size_t& seen) {
@@ -95,7 +79,7 @@ bool KeyExists(HKEY root, const char16_t* key) {
 }
 
 TEST_F(Programs, RegeditImportsBothVersionsAndRefusesMalformedFilesWhole) {
-  EXPECT_EQ(Run(u"regedit.exe /s /q \"" + Data("reg/regedit4.reg") + u"\""), 0u);
+  EXPECT_EQ(RunLine(u"regedit.exe /s /q \"" + Data("reg/regedit4.reg") + u"\""), 0u);
   const char16_t* four = u"SOFTWARE\\Corpus\\Four";
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, four, u""), std::make_pair(DWORD(REG_SZ), Wide(u"default text")));
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, four, u"Path"), std::make_pair(DWORD(REG_SZ), Wide(u"C:\\Program Files\\Marlowen")));
@@ -105,7 +89,7 @@ TEST_F(Programs, RegeditImportsBothVersionsAndRefusesMalformedFilesWhole) {
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, four, u"Quote"), std::make_pair(DWORD(REG_SZ), Wide(u"say \"hi\"")));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Corpus\\Gone"));
 
-  EXPECT_EQ(Run(u"regedit /s " + Data("reg/version5.reg")), 0u);
+  EXPECT_EQ(RunLine(u"regedit /s " + Data("reg/version5.reg")), 0u);
   const char16_t* five = u"SOFTWARE\\Corpus\\Five";
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, five, u"Name"), std::make_pair(DWORD(REG_SZ), Wide(u"Gr\u00fc\u00dfe \u20ac")));
   EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, five, u"Multi"),
@@ -115,9 +99,9 @@ TEST_F(Programs, RegeditImportsBothVersionsAndRefusesMalformedFilesWhole) {
   EXPECT_EQ(Value(HKEY_CLASSES_ROOT, u".mwf", u""), std::make_pair(DWORD(REG_SZ), Wide(u"mwf.kymntwiz")));
 
   // The bad line is refused and nothing of the file is written, not even the lines before it.
-  EXPECT_EQ(Run(u"regedit.exe /s \"" + Data("reg/malformed.reg") + u"\""), 1u);
+  EXPECT_EQ(RunLine(u"regedit.exe /s \"" + Data("reg/malformed.reg") + u"\""), 1u);
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Corpus\\Bad"));
-  EXPECT_EQ(Run(u"regedit.exe /s C:\\Work\\missing.reg"), 1u);
+  EXPECT_EQ(RunLine(u"regedit.exe /s C:\\Work\\missing.reg"), 1u);
 }
 
 TEST_F(Programs, NetStartsAndStopsServicesAndJournalsThem) {
@@ -149,7 +133,7 @@ TEST_F(Programs, NetStartsAndStopsServicesAndJournalsThem) {
       {u"net.exe pause TIDEWRIT", 1, ""},
   };
   for (const auto& s : steps) {
-    EXPECT_EQ(Run(s.line), s.code) << utf16::ToUtf8(s.line);
+    EXPECT_EQ(RunLine(s.line), s.code) << utf16::ToUtf8(s.line);
     EXPECT_EQ(JournalSince(seen), s.journal) << utf16::ToUtf8(s.line);
   }
 }
@@ -165,7 +149,7 @@ TEST_F(Programs, TaskkillEndsTheProcessesOfAnImage) {
 
   size_t seen = 0;
   JournalSince(seen);
-  EXPECT_EQ(Run(u"taskkill.exe /IM marlowen.exe /T /F"), 0u);
+  EXPECT_EQ(RunLine(u"taskkill.exe /IM marlowen.exe /T /F"), 0u);
   EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);
@@ -174,8 +158,8 @@ TEST_F(Programs, TaskkillEndsTheProcessesOfAnImage) {
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
 
-  EXPECT_EQ(Run(u"taskkill.exe /IM Marlowen.exe /T /F"), 128u);
-  EXPECT_EQ(Run(u"taskkill.exe /T /F"), 1u);
+  EXPECT_EQ(RunLine(u"taskkill.exe /IM Marlowen.exe /T /F"), 128u);
+  EXPECT_EQ(RunLine(u"taskkill.exe /T /F"), 1u);
 }
 
 TEST_F(Programs, Regsvr32RecordsRegistrations) {
@@ -194,7 +178,7 @@ TEST_F(Programs, Regsvr32RecordsRegistrations) {
       {u"regsvr32.exe /s", 1, ""},
   };
   for (const auto& s : steps) {
-    EXPECT_EQ(Run(s.line), s.code) << utf16::ToUtf8(s.line);
+    EXPECT_EQ(RunLine(s.line), s.code) << utf16::ToUtf8(s.line);
     EXPECT_EQ(JournalSince(seen), s.journal) << utf16::ToUtf8(s.line);
   }
 }
@@ -202,7 +186,7 @@ TEST_F(Programs, Regsvr32RecordsRegistrations) {
 TEST_F(Programs, CscriptWritesAShellLinkThatNamesItsTarget) {
   fs::copy_file(std::string(TEST_DATA_DIR) + "/scripts/mkshortcut.vbs", HostC("Work/mkshortcut.vbs"),
                 fs::copy_options::overwrite_existing);
-  EXPECT_EQ(Run(u"cscript.exe //B //E:vbscript mkshortcut.vbs /target:\"C:\\Program Files\\Marlowen\\Marlowen.exe\" "
+  EXPECT_EQ(RunLine(u"cscript.exe //B //E:vbscript mkshortcut.vbs /target:\"C:\\Program Files\\Marlowen\\Marlowen.exe\" "
                 u"/shortcut:Marlowen"),
             0u);
   ASSERT_TRUE(fs::exists(HostC("Work/Marlowen.lnk")));
@@ -219,8 +203,8 @@ TEST_F(Programs, CscriptWritesAShellLinkThatNamesItsTarget) {
 
   fs::copy_file(std::string(TEST_DATA_DIR) + "/scripts/unsupported.vbs", HostC("Work/unsupported.vbs"),
                 fs::copy_options::overwrite_existing);
-  EXPECT_EQ(Run(u"cscript.exe //B //E:vbscript unsupported.vbs"), 1u);
-  EXPECT_EQ(Run(u"cscript.exe //B //E:vbscript missing.vbs"), 1u);
+  EXPECT_EQ(RunLine(u"cscript.exe //B //E:vbscript unsupported.vbs"), 1u);
+  EXPECT_EQ(RunLine(u"cscript.exe //B //E:vbscript missing.vbs"), 1u);
 }
 
 }  // namespace
@@ -254,7 +238,7 @@ TEST_F(Cmd, EchoWritesEscapedTextLiterally) {
   fs::remove(HostC("Work/echo.txt"));
   std::string expected;
   for (const auto& text : texts) {
-    EXPECT_EQ(Run(u"cmd.exe /q /c echo " + EscapeForEcho(text) + u" >> \"C:\\Work\\echo.txt\""), 0u)
+    EXPECT_EQ(RunLine(u"cmd.exe /q /c echo " + EscapeForEcho(text) + u" >> \"C:\\Work\\echo.txt\""), 0u)
         << utf16::ToUtf8(text);
     // cmd keeps the blank before the redirection.
     expected += utf16::ToUtf8(text) + " \r\n";
@@ -268,8 +252,8 @@ TEST_F(Cmd, BothStreamsInOrderAndExitCodes) {
   winhost::test::WriteHostFile(both, "#!/bin/sh\necho out1\necho err1 >&2\necho out2\necho err2 >&2\nexit 2\n");
   chmod(both.c_str(), 0755);
   fs::remove(HostC("Work/both.txt"));
-  EXPECT_EQ(Run(u"cmd.exe /q /c both.exe >> \"C:\\Work\\both.txt\" 2>>&1"), 2u);
-  EXPECT_EQ(Run(u"cmd.exe /q /c echo done >> \"C:\\Work\\both.txt\" 2>>&1"), 0u);
+  EXPECT_EQ(RunLine(u"cmd.exe /q /c both.exe >> \"C:\\Work\\both.txt\" 2>>&1"), 2u);
+  EXPECT_EQ(RunLine(u"cmd.exe /q /c echo done >> \"C:\\Work\\both.txt\" 2>>&1"), 0u);
   EXPECT_EQ(winhost::test::ReadHostFile(HostC("Work/both.txt")), "out1\nerr1\nout2\nerr2\ndone  \r\n");
 
   const struct {
@@ -285,27 +269,27 @@ TEST_F(Cmd, BothStreamsInOrderAndExitCodes) {
       {u"cmd /c echo a >", 1},
       {u"cmd /q", 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(Run(c.line), c.code) << utf16::ToUtf8(c.line);
+  for (const auto& c : cases) EXPECT_EQ(RunLine(c.line), c.code) << utf16::ToUtf8(c.line);
 }
 
 TEST_F(Cmd, DelAndRdRemoveFilesAndTrees) {
   const std::string tree = HostC("Work/tree");
   fs::create_directories(tree + "/sub/deeper");
   for (const char* f : {"/a.txt", "/sub/b.hiv", "/sub/deeper/c.txt"}) winhost::test::WriteHostFile(tree + f, "x");
-  EXPECT_EQ(Run(u"cmd.exe /q /c del /s /q \"C:\\Work\\tree\""), 0u);
+  EXPECT_EQ(RunLine(u"cmd.exe /q /c del /s /q \"C:\\Work\\tree\""), 0u);
   EXPECT_FALSE(fs::exists(tree + "/a.txt"));
   EXPECT_FALSE(fs::exists(tree + "/sub/deeper/c.txt"));
   EXPECT_TRUE(fs::is_directory(tree + "/sub/deeper"));  // del leaves the folders
-  EXPECT_EQ(Run(u"cmd.exe /q /c rd /s /q \"C:\\Work\\tree\""), 0u);
+  EXPECT_EQ(RunLine(u"cmd.exe /q /c rd /s /q \"C:\\Work\\tree\""), 0u);
   EXPECT_FALSE(fs::exists(tree));
-  EXPECT_EQ(Run(u"cmd.exe /q /c rd /s /q \"C:\\Work\\tree\""), 2u);
+  EXPECT_EQ(RunLine(u"cmd.exe /q /c rd /s /q \"C:\\Work\\tree\""), 2u);
 
   // Wildcards, and /f for read-only files.
   for (const char* f : {"one.hiv", "two.hivx", "keep.txt"}) winhost::test::WriteHostFile(HostC("Work/") + f, "x");
   SetFileAttributesW(u"C:\\Work\\two.hivx", FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(Run(u"cmd /c del /q *.hiv*"), 1u);  // the read-only one refuses
+  EXPECT_EQ(RunLine(u"cmd /c del /q *.hiv*"), 1u);  // the read-only one refuses
   EXPECT_TRUE(fs::exists(HostC("Work/two.hivx")));
-  EXPECT_EQ(Run(u"cmd /c del /f /q *.hiv*"), 0u);
+  EXPECT_EQ(RunLine(u"cmd /c del /f /q *.hiv*"), 0u);
   EXPECT_FALSE(fs::exists(HostC("Work/one.hiv")));
   EXPECT_FALSE(fs::exists(HostC("Work/two.hivx")));
   EXPECT_TRUE(fs::exists(HostC("Work/keep.txt")));

@@ -92,6 +92,8 @@ TEST(RegistryProcesses, AWriterKilledAgainAndAgainLeavesEveryCommittedWrite) {
   for (int round = 0; round < 25; ++round) {
     ChildProcess worker({REGISTRY_WORKER, "churn", std::to_string(round)});
     ASSERT_TRUE(worker.started());
+    // The kill comes at a random moment of the churn, however long the worker took to start.
+    ASSERT_TRUE(worker.AwaitOutput()) << worker.ReadErrors();
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 60));
     worker.Kill();
     std::istringstream lines(worker.ReadOutput());

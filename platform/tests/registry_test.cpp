@@ -366,14 +366,20 @@ struct ViewCase {
   const WCHAR* path;
   REGSAM view;
   const WCHAR* physical;  // below HKEY_LOCAL_MACHINE or HKEY_USERS\<user>, as the 64-bit view sees it
+  // When given, `path` is taken relative to a handle of base\parent opened in parentView.
+  const WCHAR* parent = nullptr;
+  REGSAM parentView = 0;
 };
 
 class Views : public Registry, public testing::WithParamInterface<ViewCase> {};
 
-TEST_P(Views, KeysLandWhereWindows7PutsThem) {
+// A key made by a route lands where Windows 7 puts it, and deleting it by the same route (SHDeleteKeyW,
+// or RegDeleteKeyExW where the route names a view) removes that key.
+TEST_P(Views, KeysLandAndGoWhereWindows7PutsThem) {
   const ViewCase& c = GetParam();
   SetProcess64(c.process64);
-  HKEY key = Create(c.base, c.path, KEY_ALL_ACCESS | c.view);
+  const HKEY base = c.parent ? Create(c.base, c.parent, KEY_ALL_ACCESS | c.parentView) : c.base;
+  HKEY key = Create(base, c.path, KEY_ALL_ACCESS | c.view);
   SetString(key, u"Marker", u"here");
 
   SetProcess64(true);
@@ -381,6 +387,11 @@ TEST_P(Views, KeysLandWhereWindows7PutsThem) {
   HKEY found = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, Open(physicalBase, c.physical, KEY_READ, &found));
   EXPECT_EQ(StringBytes(u"here"), Query(found, u"Marker").second);
+
+  SetProcess64(c.process64);
+  EXPECT_EQ(ERROR_SUCCESS, c.view ? RegDeleteKeyExW(base, c.path, c.view, 0) : SHDeleteKeyW(base, c.path));
+  SetProcess64(true);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, Open(physicalBase, c.physical, KEY_READ, &found));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -413,7 +424,16 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Software\\Classes\\Wow6432Node\\CLSID\\{0002}"},
         ViewCase{"native_through_the_old_wow_classes_link", true, HKEY_LOCAL_MACHINE,
                  u"SOFTWARE\\Wow6432Node\\Classes\\CLSID\\{0003}", 0,
-                 u"SOFTWARE\\Classes\\Wow6432Node\\CLSID\\{0003}"}),
+                 u"SOFTWARE\\Classes\\Wow6432Node\\CLSID\\{0003}"},
+        // A handle does not carry its view to the calls made through it (SHDeleteKeyW takes none): a call
+        // that names no view works in the program's own view, from where the handle physically is. So a
+        // 32-bit regedit names the 64-bit view on every call.
+        ViewCase{"wow64_below_a_64bit_handle", false, HKEY_LOCAL_MACHINE, u"Sub", 0,
+                 u"SOFTWARE\\Wow6432Node\\Vendor\\Sub", u"SOFTWARE\\Vendor", KEY_WOW64_64KEY},
+        ViewCase{"wow64_below_a_64bit_handle_names_the_view", false, HKEY_LOCAL_MACHINE, u"Sub", KEY_WOW64_64KEY,
+                 u"SOFTWARE\\Vendor\\Sub", u"SOFTWARE\\Vendor", KEY_WOW64_64KEY},
+        ViewCase{"native_below_a_32bit_handle", true, HKEY_LOCAL_MACHINE, u"Sub", 0,
+                 u"SOFTWARE\\Wow6432Node\\Vendor\\Sub", u"SOFTWARE\\Vendor", KEY_WOW64_32KEY}),
     [](const testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Registry, HandlesKeepTheirViewForSubkeys) {
@@ -429,6 +449,25 @@ TEST_F(Registry, HandlesKeepTheirViewForSubkeys) {
   EXPECT_TRUE(Exists(u"SOFTWARE\\Wow6432Node\\Vendor"));
   EXPECT_TRUE(Exists(u"SOFTWARE\\Wow6432Node\\Other"));
   EXPECT_FALSE(Exists(u"SOFTWARE\\Vendor"));
+}
+
+TEST_F(Registry, NoSubkeyIsTheHandlesOwnKeyInEitherView) {
+  SetProcess64(false);
+  HKEY vendor64 = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Vendor", KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+  SetString(vendor64, u"v", u"64");
+  SetString(Create(vendor64, u"Sub", KEY_ALL_ACCESS | KEY_WOW64_64KEY), u"w", u"sub");
+  // A new handle to the same key, also from a call that names no view ...
+  HKEY again = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, Open(vendor64, nullptr, KEY_READ, &again));
+  EXPECT_EQ(StringBytes(u"64"), Query(again, u"v").second);
+  ASSERT_EQ(ERROR_SUCCESS, Open(vendor64, u"", KEY_READ | KEY_WOW64_32KEY, &again));
+  EXPECT_EQ(StringBytes(u"64"), Query(again, u"v").second);
+  // ... and the source of a copy.
+  HKEY copy = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Copy", KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+  ASSERT_EQ(ERROR_SUCCESS, SHCopyKeyW(vendor64, nullptr, copy, 0));
+  SetProcess64(true);
+  EXPECT_TRUE(Exists(u"SOFTWARE\\Copy\\Sub"));
+  EXPECT_FALSE(Exists(u"SOFTWARE\\Wow6432Node\\Vendor"));
 }
 
 TEST(RegistryViews, AnX86MachineHasOneViewAndIgnoresTheFlags) {

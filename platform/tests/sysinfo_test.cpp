@@ -1,20 +1,28 @@
 // Version, WOW64, locale, shell folder and privilege answers follow the machine's settings: the probe
-// runs in machines of each kind and prints what it was told.
+// runs in machines of each kind, made by `winhost create`, and prints what it was told.
 #include <gtest/gtest.h>
 #include <winhost/machine.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
 namespace {
 
+std::string Version(const winhost::MachineSettings& s) {
+  return std::to_string(s.versionMajor) + "." + std::to_string(s.versionMinor);
+}
+
 std::map<std::string, std::string> Probe(const winhost::MachineSettings& settings, bool x64Program,
                                          std::string* journal = nullptr) {
   char pattern[] = "/tmp/winhost-sysinfo-XXXXXX";
   const std::string root = mkdtemp(pattern);
-  winhost::WriteSettings(root, settings);
+  const std::string create = std::string(WINHOST_TOOL) + " create " + root + " --version " + Version(settings) +
+                             " --arch " + (settings.x64 ? "x64" : "x86") + " --locale " + settings.locale +
+                             (settings.shutdownPrivilege ? "" : " --no-shutdown-privilege");
+  EXPECT_EQ(std::system(create.c_str()), 0) << create;
   const std::string command = "WINHOST_ROOT=" + root + (x64Program ? " WINHOST_64BIT=1 " : " WINHOST_64BIT= ") +
                               SYSTEM_PROBE;
   std::map<std::string, std::string> facts;
@@ -57,7 +65,8 @@ TEST(SystemInformation, FollowsTheMachineSettings) {
        {{"version", "5.0.2195 Service Pack 4"}, {"arch", "0 native 0"}, {"wow64", "absent"},
         {"redirection", "absent"}, {"locale", "0c07 de-AT"},
         {"programs", "C:\\Documents and Settings\\All Users\\Start Menu\\Programs"},
-        {"programfiles", "C:\\Program Files"}}},
+        {"appdata", "C:\\Documents and Settings\\Administrator\\Application Data"},
+        {"programfiles", "C:\\Program Files"}, {"windows", "C:\\WINNT"}}},
       {Machine(5, 1, false, "pt-BR"), false,
        {{"version", "5.1.2600 Service Pack 3"}, {"arch", "0 native 0"}, {"wow64", "0"}, {"redirection", "absent"},
         {"locale", "0416 pt-BR"}}},
@@ -65,7 +74,8 @@ TEST(SystemInformation, FollowsTheMachineSettings) {
        {{"version", "6.1.7601 Service Pack 1"}, {"arch", "0 native 0"}, {"wow64", "0"},
         {"redirection", "present"}, {"locale", "0404 zh-TW"},
         {"programs", "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
-        {"programfiles", "C:\\Program Files"}}},
+        {"appdata", "C:\\Users\\Administrator\\AppData\\Roaming"},
+        {"programfiles", "C:\\Program Files"}, {"windows", "C:\\Windows"}}},
       {Machine(6, 1, true, "en-US"), false,
        {{"arch", "0 native 9"}, {"wow64", "1"}, {"redirection", "present"}, {"locale", "0409 en-US"},
         {"programfiles", "C:\\Program Files (x86)"}}},
@@ -76,7 +86,7 @@ TEST(SystemInformation, FollowsTheMachineSettings) {
     const auto facts = Probe(c.machine, c.x64Program);
     for (const auto& [key, value] : c.expected) {
       EXPECT_EQ(facts.count(key) ? facts.at(key) : "(missing)", value)
-          << key << " on " << c.machine.versionMajor << "." << c.machine.versionMinor << (c.machine.x64 ? " x64" : " x86");
+          << key << " on " << Version(c.machine) << (c.machine.x64 ? " x64" : " x86");
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "utf16.h"
 
@@ -47,8 +48,10 @@ int main() {
   WCHAR folder[MAX_PATH] = {};
   Print("programs", SHGetFolderPathW(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK
                         ? Narrow(folder) : "failed");
-  SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder);
-  Print("programfiles", Narrow(folder));
+  for (const auto& [key, id] : {std::pair{"appdata", CSIDL_APPDATA}, std::pair{"programfiles", CSIDL_PROGRAM_FILES},
+                                 std::pair{"windows", CSIDL_WINDOWS}}) {
+    Print(key, SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK ? Narrow(folder) : "failed");
+  }
 
   // Enabling the shutdown privilege, as the engine does before it asks for a restart.
   HANDLE token = nullptr;

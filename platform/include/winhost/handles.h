@@ -39,7 +39,8 @@ bool CloseKernelHandle(HANDLE handle);
 // A second handle to the same object (DuplicateHandle); null when the source is not open.
 HANDLE DuplicateKernelHandle(HANDLE handle, bool inheritable);
 
-// Whether a child process started with handle inheritance receives the handle.
+// Whether a child process started with handle inheritance receives the handle (file and pipe handles,
+// those with a host descriptor, under the same handle value).
 bool IsHandleInheritable(HANDLE handle);
 bool SetHandleInheritable(HANDLE handle, bool inheritable);
 

@@ -1,5 +1,6 @@
 #pragma once
-// The Windows folder of the machine's version: C:\WINNT on Windows 2000, C:\Windows from XP on.
+// The Windows folder of the machine's version, as its release names it (windows_releases.h):
+// C:\WINNT on Windows 2000, C:\Windows from XP on.
 #include <string>
 
 namespace winhost {

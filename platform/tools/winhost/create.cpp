@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include <winhost/machine.h>
+#include <winhost/windows_releases.h>
 
 #include "cli.h"
 #include "machine_layout.h"
 #include "system_programs.h"
-#include "windows_releases.h"
 
 namespace winhost::tool {
 namespace {

@@ -19,16 +19,16 @@ using utf16::String;
 struct Facts {
   bool nt6;   // version 6 or later: Users and ProgramData instead of Documents and Settings
   bool x64;
-  String systemRoot;   // C:\Windows (C:\WINNT on 5.0)
+  String systemRoot;   // the release's Windows folder
   String profiles;     // the profiles folder, with %SystemDrive%
   String userProfile;  // the user's profile, expanded
 };
 
-Facts FactsOf(const MachineSettings& settings) {
+Facts FactsOf(const MachineSettings& settings, const WindowsRelease& release) {
   Facts f;
-  f.nt6 = settings.versionMajor >= 6;
+  f.nt6 = release.major >= 6;
   f.x64 = settings.x64;
-  f.systemRoot = settings.versionMajor == 5 && settings.versionMinor == 0 ? u"C:\\WINNT" : u"C:\\Windows";
+  f.systemRoot = release.windowsFolder;
   f.profiles = f.nt6 ? u"%SystemDrive%\\Users" : u"%SystemDrive%\\Documents and Settings";
   f.userProfile = String(f.nt6 ? u"C:\\Users\\" : u"C:\\Documents and Settings\\") + kUserName;
   return f;
@@ -87,7 +87,7 @@ const String kNtCurrentVersion = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersi
 const String kUserShellFolders = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const String kSessionManager = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
-String Utf16(const char* text) { return utf16::FromUtf8(text); }
+String Utf16(std::string_view text) { return utf16::FromUtf8(text); }
 
 // The keys below HKLM\SOFTWARE that each view of the registry has on its own.
 void WriteSoftwareView(Writer& w, const Facts& f, const WindowsRelease& release, REGSAM view) {
@@ -115,10 +115,14 @@ void WriteSoftwareView(Writer& w, const Facts& f, const WindowsRelease& release,
   w.ExpandSz(HKEY_LOCAL_MACHINE, folders, u"Common Startup", startMenu + u"\\Programs\\Startup", view);
 
   w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentVersion", Utf16(release.currentVersion), view);
-  w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentBuildNumber", Utf16(release.build), view);
-  w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentBuild", Utf16(release.build), view);
+  const String build = Utf16(std::to_string(release.build));
+  w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentBuildNumber", build, view);
+  w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentBuild", build, view);
   w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"ProductName", Utf16(release.productName), view);
-  if (*release.servicePack) w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CSDVersion", Utf16(release.servicePack), view);
+  if (release.servicePack) {
+    w.Sz(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CSDVersion",
+         Utf16("Service Pack " + std::to_string(release.servicePack)), view);
+  }
   if (release.major >= 10) {
     w.Dword(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentMajorVersionNumber", static_cast<DWORD>(release.major), view);
     w.Dword(HKEY_LOCAL_MACHINE, kNtCurrentVersion, u"CurrentMinorVersionNumber", static_cast<DWORD>(release.minor), view);
@@ -222,7 +226,7 @@ std::vector<std::string> FolderValues(HKEY root, const WCHAR* path, const Enviro
 }  // namespace
 
 bool WriteBaseRegistry(const MachineSettings& settings, const WindowsRelease& release, std::string* error) {
-  const Facts facts = FactsOf(settings);
+  const Facts facts = FactsOf(settings, release);
   Writer w;
   WriteSoftwareView(w, facts, release, KEY_WOW64_64KEY);
   if (facts.x64) WriteSoftwareView(w, facts, release, KEY_WOW64_32KEY);

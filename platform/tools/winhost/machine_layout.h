@@ -6,8 +6,7 @@
 #include <string>
 
 #include <winhost/machine.h>
-
-#include "windows_releases.h"
+#include <winhost/windows_releases.h>
 
 namespace winhost::tool {
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark: the engine's Extract command on a fresh machine beside a plain 7-Zip extraction of the
-# same two archives (DOCS and DIAGNOSTICS), under wine64 with the 64-bit Windows build. Prints the
-# wall time and the number of Windows processes started (counted with strace: every Windows process
-# under wine is one execution of the wine loader).
-#   bench_extract.sh WINE_TEMPLATE_PREFIX WIN64_BUILD_DIR [RUNS]
+# same two archives (DOCS and DIAGNOSTICS): on a fresh simulated machine with the Linux build, and
+# under wine64 with the 64-bit Windows build. Prints the wall time and the number of processes started
+# (counted with strace: every process of a simulated machine is one program execution, every Windows
+# process under wine one execution of the wine loader).
+#   bench_extract.sh WINE_TEMPLATE_PREFIX WIN64_BUILD_DIR LINUX_BUILD_DIR [RUNS]
 set -euo pipefail
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
@@ -26,7 +27,9 @@ fi
 
 template=$1
 build=$2
-runs=${3:-3}
+linux_build=$3
+runs=${4:-3}
+winhost=$linux_build/platform/tools/winhost
 bin=$build/bin
 archives=$build/components
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEARCH=win64
@@ -43,6 +46,12 @@ fresh_machine() {
   for reg in system.reg user.reg userdef.reg; do cp --remove-destination "$template/$reg" "$WINEPREFIX/$reg"; done
   "$server" -p >/dev/null 2>&1
   "$wine" cmd.exe /c exit 0 >/dev/null 2>&1
+}
+
+# A fresh simulated machine for the Linux build.
+fresh_simulated_machine() {
+  rm -rf "$work/machine"
+  "$winhost" create "$work/machine" >/dev/null
 }
 
 now() { date +%s.%N; }
@@ -64,6 +73,14 @@ processes() {
 
 engine_extract() { echo "$wine" "$bin/setup-engine.exe" Extract; }
 
+simulated_extract() { echo "$winhost" run "$work/machine" -- "$linux_build/setup/engine/setup-engine.exe" Extract; }
+
+# Counts the programs that "$@" runs inside a simulated machine (winhost itself left out).
+simulated_processes() {
+  strace -f -qq -e trace=execve -e signal=none -o "$work/trace" "$@" >/dev/null 2>&1 || true
+  { grep -E 'execve\(.* = 0$' "$work/trace" || true; } | awk '{print $1}' | sort -u | wc -l | awk '{print $1 - 1}'
+}
+
 plain_extract() {
   local dir=$WINEPREFIX/drive_c/plain
   mkdir -p "$dir"
@@ -82,19 +99,25 @@ report() {
   local name=$1 count=$2 make=$3
   local total=0 t command
   for _ in $(seq "$runs"); do
-    [ "$make" = native_extract ] || fresh_machine
+    case "$make" in
+      native_extract) ;;
+      simulated_extract) fresh_simulated_machine ;;
+      *) fresh_machine ;;
+    esac
     read -r -a command <<<"$($make)"
     t=$(timed "${command[@]}")
     total=$(awk -v a="$total" -v b="$t" 'BEGIN { print a + b }')
   done
-  printf "%-36s %10.3f s %12s\n" "$name" "$(awk -v a="$total" -v n="$runs" 'BEGIN { print a / n }')" "$count"
+  printf "%-42s %10.3f s %12s\n" "$name" "$(awk -v a="$total" -v n="$runs" 'BEGIN { print a / n }')" "$count"
 }
 
 fresh_machine; read -r -a command <<<"$(engine_extract)"; engine_count=$(processes "${command[@]}")
 fresh_machine; read -r -a command <<<"$(plain_extract)"; plain_count=$(processes "${command[@]}")
+fresh_simulated_machine; read -r -a command <<<"$(simulated_extract)"; simulated_count=$(simulated_processes "${command[@]}")
 printf "Extract of DOCS (%s bytes) and DIAGNOSTICS (%s bytes), mean of %s runs each\n" \
   "$(stat -c %s "$archives/DOCS.7z")" "$(stat -c %s "$archives/DIAGNOSTICS.7z")" "$runs"
-printf "%-36s %12s %12s\n" "" "wall time" "processes"
+printf "%-42s %12s %12s\n" "" "wall time" "processes"
+report "setup-engine Extract (simulated machine)" "$simulated_count" simulated_extract
 report "setup-engine Extract (wine64)" "$engine_count" engine_extract
 report "plain 7za x, two archives (wine64)" "$plain_count" plain_extract
 report "native 7zz (Linux, no wine)" 2 native_extract
