@@ -54,8 +54,8 @@ WriteBehind::WriteBehind(FileObject& file, Transfer transfer) : file_(file), tra
   } catch (const std::system_error&) {
     return;
   }
-  static const bool registered = std::atexit(DrainAllAtExit) == 0;
-  (void)registered;
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(DrainAllAtExit); });
   Live& live = TheLive();
   std::lock_guard lock(live.mutex);
   live.all.insert(this);
