@@ -19,11 +19,11 @@
 namespace winhost {
 namespace {
 
-// The ring holds two of the largest transfers, so the caller fills one half while the other goes out.
-// A transfer is as large as the block layer takes in one request (4 MiB here); the thread waits for a
-// batch of 1 MiB before it writes, unless a drain or the end asks for everything or the caller pauses.
-constexpr std::size_t kRing = 8u << 20;
-constexpr std::size_t kLargestTransfer = 4u << 20;
+// The ring holds two of the largest transfers, so the caller fills one half while the other goes out
+// (larger transfers and rings measured no faster here). The thread waits for a batch of 1 MiB before it
+// writes, unless a drain or the end asks for everything or the caller pauses.
+constexpr std::size_t kRing = 4u << 20;
+constexpr std::size_t kLargestTransfer = 2u << 20;
 constexpr off_t kBatch = 1 << 20;
 constexpr auto kLinger = std::chrono::milliseconds(20);
 constexpr off_t kReserveStep = 32 << 20;
