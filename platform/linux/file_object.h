@@ -20,6 +20,11 @@ namespace winhost {
 // sector-aligned offsets from sector-aligned buffers.
 constexpr DWORD kSectorSize = 512;
 
+// Bytes rounded up to whole sectors.
+inline std::size_t WholeSectors(off_t bytes) {
+  return static_cast<std::size_t>((bytes + kSectorSize - 1) / kSectorSize * kSectorSize);
+}
+
 class FileObject : public KernelObject {
  public:
   enum class Kind { Disk, Directory, Pipe, Character };

@@ -8,6 +8,7 @@
 #include <winhost/paths.h>
 #include <winhost/syserror.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -238,9 +239,13 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
       return error == ERROR_SUCCESS ? TRUE : Fail(error);
     }
   }
+  // A direct read past the end fills the rest of the caller's buffer with zeros first: where nobody can
+  // change the file, the read asks for no more than the file holds (a 4 KiB file read 64 KiB at a time).
+  const off_t stableEnd = file->unbuffered && file->MayReadAhead() ? file->sizeAtOpen : 0;
   DWORD total = 0;
   while (total < length) {
-    const std::size_t want = length - total;
+    std::size_t want = length - total;
+    if (offset + total < stableEnd) want = std::min<std::size_t>(want, WholeSectors(stableEnd - (offset + total)));
     const ssize_t n = overlapped ? pread(fd, out + total, want, offset + total) : read(fd, out + total, want);
     if (n < 0) {
       if (errno == EINTR) continue;

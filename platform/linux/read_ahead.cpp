@@ -22,7 +22,11 @@ DWORD ReadAhead::Read(FileObject& file, off_t offset, char* out, DWORD length, D
   while (*done < length) {
     if (offset < start_ || offset >= start_ + static_cast<off_t>(held_)) {
       // Offsets here are whole sectors, except at the end of the file, where the read finds nothing.
-      const ssize_t n = pread(file.fd(), window_.data(), window_.size(), offset);
+      // Nobody can change the file, so the window is filled with no more than it holds (a direct read
+      // past the end would zero the rest of the window first).
+      std::size_t want = window_.size();
+      if (offset < file.sizeAtOpen) want = std::min(want, WholeSectors(file.sizeAtOpen - offset));
+      const ssize_t n = pread(file.fd(), window_.data(), want, offset);
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EINVAL && file.direct) {
