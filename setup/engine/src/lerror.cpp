@@ -2,6 +2,8 @@
 
 #include <wprint.h>
 
+#include <cstring>
+
 #include "engine/console.h"
 
 namespace {
@@ -37,7 +39,7 @@ std::basic_string<WCHAR> lError::SourceText(const char* Source)
     std::basic_string<WCHAR> text;
     for (size_t i = 0; Source[i];) {
         const bool atMarker = (i == 0 || !IsIdentifierChar(Source[i - 1])) &&
-                              std::char_traits<char>::compare(Source + i, marker, sizeof marker - 1) == 0 &&
+                              std::strncmp(Source + i, marker, sizeof marker - 1) == 0 &&
                               Source[i + sizeof marker - 1] == '"';
         if (!atMarker) {
             text += WCHAR((unsigned char)Source[i++]);

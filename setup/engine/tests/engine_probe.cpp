@@ -159,5 +159,8 @@ int main()
 {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    return argv ? Probe(argc, argv) : 1;
+    if (!argv) return 1;
+    const int result = Probe(argc, argv);
+    LocalFree(argv);
+    return result;
 }
