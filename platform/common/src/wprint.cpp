@@ -7,21 +7,21 @@
 namespace utf16 {
 namespace {
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   int width = 0;
   int size = 0;  // 0 int, 1 long, 2 long long
 };
 
-void Pad(String& out, const String& body, const Spec& spec, std::size_t signLength = 0) {
-  const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void Pad(String& out, const String& body, const Conversion& conv, std::size_t signLength = 0) {
+  const std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
   if (body.size() >= width) {
     out += body;
-  } else if (spec.left) {
+  } else if (conv.left) {
     out += body;
     out.append(width - body.size(), Unit(' '));
-  } else if (spec.zero) {
+  } else if (conv.zero) {
     out.append(body, 0, signLength);
     out.append(width - body.size(), Unit('0'));
     out.append(body, signLength);
@@ -68,22 +68,22 @@ String FormatV(const Unit* format, va_list input) {
       continue;
     }
     const Unit* start = p++;
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '0') spec.zero = true;
+      if (*p == '-') conv.left = true;
+      else if (*p == '0') conv.zero = true;
       else break;
     }
-    while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9') conv.width = conv.width * 10 + (*p++ - '0');
     bool wide = false;
     if (*p == 'l' && p[1] == 'l') {
-      spec.size = 2;
+      conv.size = 2;
       p += 2;
     } else if (*p == 'I' && p[1] == '6' && p[2] == '4') {
-      spec.size = 2;
+      conv.size = 2;
       p += 3;
     } else if (*p == 'l') {
-      spec.size = 1;
+      conv.size = 1;
       ++p;
     } else if (*p == 'w') {
       wide = true;
@@ -95,29 +95,29 @@ String FormatV(const Unit* format, va_list input) {
         break;
       case 'd':
       case 'i': {
-        const std::int64_t v = SignedArg(args, spec.size);
+        const std::int64_t v = SignedArg(args, conv.size);
         String body = v < 0 ? String(1, Unit('-')) : String();
         body += Digits(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v), 10, false);
-        Pad(out, body, spec, v < 0 ? 1 : 0);
+        Pad(out, body, conv, v < 0 ? 1 : 0);
         break;
       }
       case 'u':
-        Pad(out, Digits(UnsignedArg(args, spec.size), 10, false), spec);
+        Pad(out, Digits(UnsignedArg(args, conv.size), 10, false), conv);
         break;
       case 'x':
       case 'X':
-        Pad(out, Digits(UnsignedArg(args, spec.size), 16, *p == 'X'), spec);
+        Pad(out, Digits(UnsignedArg(args, conv.size), 16, *p == 'X'), conv);
         break;
       case 'c':
-        Pad(out, String(1, static_cast<Unit>(va_arg(args, int))), spec);
+        Pad(out, String(1, static_cast<Unit>(va_arg(args, int))), conv);
         break;
       case 's':
-        if (wide || spec.size == 1) {
+        if (wide || conv.size == 1) {
           const Unit* s = va_arg(args, const Unit*);
-          Pad(out, s ? String(s) : String(WSTR("(null)")), spec);
+          Pad(out, s ? String(s) : String(WSTR("(null)")), conv);
         } else {
           const char* s = va_arg(args, const char*);
-          Pad(out, FromUtf8(s ? s : "(null)"), spec);
+          Pad(out, FromUtf8(s ? s : "(null)"), conv);
         }
         break;
       default:
