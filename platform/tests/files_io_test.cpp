@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../linux/file_object.h"
+#include "../linux/files/file_object.h"
 #include "test_machine.h"
 #include <winhost/handles.h>
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../linux/wildcard.h"
+#include "../linux/files/wildcard.h"
 #include "test_machine.h"
 
 namespace winhost {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "registry_views.h"
+#include "registry/registry_views.h"
 #include "test_machine.h"
 
 namespace {

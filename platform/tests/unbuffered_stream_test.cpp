@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../linux/file_object.h"
+#include "../linux/files/file_object.h"
 #include "test_machine.h"
 
 namespace winhost {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "file_object.h"
+#include "files/file_object.h"
 #include "handle_inheritance.h"
 
 namespace winhost {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "module_table.h"
+#include "processes/module_table.h"
 #include "utf16.h"
 
 namespace {
