@@ -16,6 +16,7 @@ packages=(
   fonts-noto-cjk  # CJK glyphs for the wizard's pages rendered offscreen
   libgl-dev ccache
   strace
+  poppler-utils  # pdftotext: the wizard's licence page test reads back what it printed
 )
 
 missing=()
