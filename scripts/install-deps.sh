@@ -17,6 +17,7 @@ packages=(
   libgl-dev ccache
   strace
   poppler-utils  # pdftotext: the wizard's licence page test reads back what it printed
+  xvfb x11-utils  # an X server and xwininfo: the wizard shown on a display through winhost run
 )
 
 missing=()
