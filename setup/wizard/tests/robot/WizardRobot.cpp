@@ -102,9 +102,8 @@ private:
             QTimer::singleShot(StepPause, this, &Robot::findWizard);
             return;
         }
-        // Button states settle after the page change; the line is written once they have.
-        connect(wizard, &QWizard::currentIdChanged, this,
-                [this] { QTimer::singleShot(0, this, &Robot::writePage); });
+        // Qt announces a new page once the page is shown and its buttons are set.
+        connect(wizard, &QWizard::currentIdChanged, this, &Robot::writePage);
         writePage();
         QTimer::singleShot(StepPause, this, &Robot::runStep);
     }
