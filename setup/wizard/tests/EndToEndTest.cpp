@@ -359,6 +359,14 @@ const QList<Case> &cases()
     return table;
 }
 
+// Whether LeakSanitizer's report in `err` names only leaks allocated from `library`.
+[[maybe_unused]] bool onlyLeaksIn(const QString &err, const QString &library)
+{
+    const QStringList leaks = err.split(QRegularExpression("(Direct|Indirect) leak of "));
+    return leaks.size() > 1
+        && std::all_of(leaks.begin() + 1, leaks.end(), [&library](const QString &leak) { return leak.contains(library); });
+}
+
 QProcessEnvironment environmentWithout(std::initializer_list<const char *> names)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -475,7 +483,12 @@ void EndToEndTest::shownOnTheUsersDisplay()
 
     QVERIFY2(windows.contains("\"Ombrevaltine Maintenance Wizard\""), qPrintable(windows));
     QVERIFY2(outcome.transcript.contains("platform xcb"), qPrintable(outcome.transcript.join('\n')));
-    QCOMPARE(outcome.exitCode, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // D-Bus, which Qt's X11 platform loads, leaves a buffer that LeakSanitizer reports at the exit.
+    if (outcome.exitCode == 1 && onlyLeaksIn(outcome.err, "libdbus-1.so"))
+        return;
+#endif
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
 }
 
 void EndToEndTest::withoutADisplay()
