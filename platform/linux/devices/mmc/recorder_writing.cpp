@@ -140,7 +140,8 @@ Recorder::Reply Recorder::SynchronizeCache(const Cdb& cdb) {
     const WriteParameters params = ParseWriteParameters(state_.writePage);
     for (const Track& t : m.tracks()) {
       if (t.number != state_.leadInTrack || t.state != Track::State::Reserved) continue;
-      if (t.written < t.size) return Reply::Check(sense::kCommandSequenceError);
+      // Everything reserved must have come, but for the padding of the last ECC block.
+      if (t.written + (m.IsCd() ? 0 : 15) < t.size) return Reply::Check(sense::kCommandSequenceError);
       state_.leadInTrack = 0;
       if (auto refused = m.Close(2, 0, params)) return Reply::Check(*refused);
       ms += TransferMs(16384) + 10000;
