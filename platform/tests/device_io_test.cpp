@@ -1,10 +1,12 @@
 // Device handles through the Win32 calls a drive layer makes: device paths, the setup API loaded at
 // run time, SCSI pass-through and its checks, exclusive access, removal prevention, time-outs.
+// <winioctl.h> before the driver headers: mingw-w64's <ntddcdrm.h> otherwise brings a clashing
+// <ntddstor.h>.
 #include <windows.h>
+#include <winioctl.h>
 #include <ntddcdrm.h>
 #include <ntddscsi.h>
 #include <setupapi.h>
-#include <winioctl.h>
 
 #include <gtest/gtest.h>
 

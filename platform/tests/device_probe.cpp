@@ -7,11 +7,13 @@
 //   device_probe list
 //   device_probe open PATH
 //   device_probe record PATH IMAGE
+// <winioctl.h> before the driver headers: mingw-w64's <ntddcdrm.h> otherwise brings a clashing
+// <ntddstor.h>.
 #include <windows.h>
+#include <winioctl.h>
 #include <ntddcdrm.h>
 #include <ntddscsi.h>
 #include <setupapi.h>
-#include <winioctl.h>
 
 #include <cstddef>
 #include <cstdio>
