@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& kinds = mmc::MediumTypes();
   mmc::DriveConfig config;
   mmc::DriveState state;
-  state.medium = mmc::Medium(data[0] % (kinds.size() + 1) == kinds.size() ? nullptr : &kinds[data[0] % (kinds.size() + 1)]);
+  state.medium =
+      mmc::Medium(data[0] % (kinds.size() + 1) == kinds.size() ? nullptr : &kinds[data[0] % (kinds.size() + 1)]);
   mmc::MemoryImage image;
   mmc::ManualClock clock;
   mmc::FaultScript faults;

@@ -46,7 +46,9 @@ void AddDrive(char letter, const char* medium, uint32_t number, const std::funct
   ASSERT_TRUE(session->Save());
 }
 
-std::size_t LoggedCommands(char letter) { return devices::LastCommands(devices::RecorderFolder(Root(), letter), 1000).size(); }
+std::size_t LoggedCommands(char letter) {
+  return devices::LastCommands(devices::RecorderFolder(Root(), letter), 1000).size();
+}
 
 HANDLE Open(const std::u16string& path, DWORD access = GENERIC_READ | GENERIC_WRITE) {
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -113,8 +115,8 @@ F Proc(HMODULE module, const char* name) {
 std::vector<std::u16string> Interfaces() {
   using GetClassDevs = HDEVINFO(WINAPI*)(const GUID*, PCWSTR, HWND, DWORD);
   using EnumInterfaces = BOOL(WINAPI*)(HDEVINFO, PSP_DEVINFO_DATA, const GUID*, DWORD, PSP_DEVICE_INTERFACE_DATA);
-  using GetDetail = BOOL(WINAPI*)(HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_DETAIL_DATA_W, DWORD, PDWORD,
-                                  PSP_DEVINFO_DATA);
+  using GetDetail = BOOL(WINAPI*)(HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_DETAIL_DATA_W, DWORD,
+                                  PDWORD, PSP_DEVINFO_DATA);
   using Destroy = BOOL(WINAPI*)(HDEVINFO);
   std::vector<std::u16string> paths;
   HMODULE setupapi = LoadLibraryW(WSTR("setupapi.dll"));
@@ -123,7 +125,8 @@ std::vector<std::u16string> Interfaces() {
   auto enumInterfaces = Proc<EnumInterfaces>(setupapi, "SetupDiEnumDeviceInterfaces");
   auto getDetail = Proc<GetDetail>(setupapi, "SetupDiGetDeviceInterfaceDetailW");
   auto destroy = Proc<Destroy>(setupapi, "SetupDiDestroyDeviceInfoList");
-  EXPECT_TRUE(getClassDevs && enumInterfaces && getDetail && destroy && GetProcAddress(setupapi, "SetupDiGetDeviceRegistryPropertyW"));
+  EXPECT_TRUE(getClassDevs && enumInterfaces && getDetail && destroy &&
+              GetProcAddress(setupapi, "SetupDiGetDeviceRegistryPropertyW"));
   HDEVINFO set = getClassDevs(&kCdRomClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   EXPECT_NE(set, INVALID_HANDLE_VALUE);
   for (DWORD i = 0;; ++i) {
@@ -164,7 +167,7 @@ TEST_F(Devices, PathsNameTheDrives) {
     std::u16string path;
     DWORD number;  // ~0: the open fails with file not found
   };
-  const Case cases[] = {{WSTR("\\\\.\\E:"), 1}, {WSTR("\\\\?\\e:"), 1}, {WSTR("\\\\.\\CdRom0"), 0},
+  const Case cases[] = {{WSTR("\\\\.\\E:"), 1}, {WSTR("\\\\?\\e:"), 1},   {WSTR("\\\\.\\CdRom0"), 0},
                         {WSTR("\\\\.\\F:"), 0}, {WSTR("\\\\.\\Q:"), ~0u}, {WSTR("\\\\.\\CdRom2"), ~0u}};
   for (const Case& c : cases) {
     HANDLE h = Open(c.path);
@@ -223,26 +226,31 @@ TEST_F(Devices, ExclusiveAccessServesTheLockingHandleOnly) {
   ASSERT_TRUE(DeviceIoControl(owner, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr));
   CDROM_EXCLUSIVE_ACCESS query{ExclusiveAccessQueryState, 0};
   CDROM_EXCLUSIVE_LOCK_STATE state{};
-  ASSERT_TRUE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &query, sizeof query, &state, sizeof state, &returned, nullptr));
+  ASSERT_TRUE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &query, sizeof query, &state, sizeof state,
+                              &returned, nullptr));
   EXPECT_TRUE(state.LockState);
   EXPECT_STREQ(reinterpret_cast<char*>(state.CallerName), "Ombrevaltine");
 
   std::vector<UCHAR> data;
   EXPECT_EQ(Inquiry(owner, data).Sense(), "GOOD");
   EXPECT_EQ(Inquiry(other, data).Sense(), "error 5");
-  EXPECT_FALSE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr));
+  EXPECT_FALSE(
+      DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CDROM_EXCLUSIVE_ACCESS unlock{ExclusiveAccessUnlockDevice, 0};
-  EXPECT_FALSE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &unlock, sizeof unlock, nullptr, 0, &returned, nullptr));
+  EXPECT_FALSE(
+      DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &unlock, sizeof unlock, nullptr, 0, &returned, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
   // A name with characters outside the allowed set is refused.
   std::strcpy(reinterpret_cast<char*>(lock.CallerName), "a/b");
-  EXPECT_FALSE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr));
+  EXPECT_FALSE(
+      DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr));
 
   // Closing the owner's handle releases the lock.
   CloseHandle(owner);
   EXPECT_EQ(Inquiry(other, data).Sense(), "GOOD");
-  ASSERT_TRUE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &query, sizeof query, &state, sizeof state, &returned, nullptr));
+  ASSERT_TRUE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &query, sizeof query, &state, sizeof state,
+                              &returned, nullptr));
   EXPECT_FALSE(state.LockState);
   CloseHandle(other);
 }
@@ -262,8 +270,10 @@ TEST_F(Devices, MalformedRequestsLeaveTheDriveUntouched) {
       {"direction 4", [](Request& r) { r.header.DataIn = 4; }, ERROR_INVALID_PARAMETER},
       {"another record size", [](Request& r) { r.header.Length = 44 + 4; }, ERROR_REVISION_MISMATCH},
       {"no time-out", [](Request& r) { r.header.TimeOutValue = 0; }, ERROR_INVALID_PARAMETER},
-      {"sense area past the buffer", [](Request& r) { r.header.SenseInfoOffset = sizeof(Request); }, ERROR_INVALID_PARAMETER},
-      {"more than the adapter moves", [&](Request& r) { r.header.DataTransferLength = sizeof buffer; }, ERROR_INVALID_PARAMETER},
+      {"sense area past the buffer", [](Request& r) { r.header.SenseInfoOffset = sizeof(Request); },
+       ERROR_INVALID_PARAMETER},
+      {"more than the adapter moves", [&](Request& r) { r.header.DataTransferLength = sizeof buffer; },
+       ERROR_INVALID_PARAMETER},
       {"a buffer off the alignment", [&](Request& r) { r.header.DataBuffer = buffer + 1; }, ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
@@ -331,7 +341,8 @@ TEST_F(Devices, AdapterAndDeviceProperties) {
   EXPECT_EQ(a.AlignmentMask, 1u);
   // Asked with just the header, it tells the whole size.
   STORAGE_DESCRIPTOR_HEADER header{};
-  ASSERT_TRUE(DeviceIoControl(h, IOCTL_STORAGE_QUERY_PROPERTY, &q, sizeof q, &header, sizeof header, &returned, nullptr));
+  ASSERT_TRUE(
+      DeviceIoControl(h, IOCTL_STORAGE_QUERY_PROPERTY, &q, sizeof q, &header, sizeof header, &returned, nullptr));
   EXPECT_EQ(returned, sizeof header);
   EXPECT_EQ(header.Size, 32u);
   q.PropertyId = StorageDeviceProperty;
@@ -354,8 +365,10 @@ TEST_F(Devices, EjectionControlHoldsTheMediumUntilTheHandleCloses) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   PREVENT_MEDIA_REMOVAL prevent{TRUE};
   DWORD returned = 0;
-  ASSERT_TRUE(DeviceIoControl(holder, IOCTL_STORAGE_EJECTION_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned, nullptr));
-  ASSERT_TRUE(DeviceIoControl(holder, IOCTL_STORAGE_MCN_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned, nullptr));
+  ASSERT_TRUE(DeviceIoControl(holder, IOCTL_STORAGE_EJECTION_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned,
+                              nullptr));
+  ASSERT_TRUE(
+      DeviceIoControl(holder, IOCTL_STORAGE_MCN_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned, nullptr));
   // The holding handle has no read or write access: it sends no commands itself.
   std::vector<UCHAR> data;
   EXPECT_EQ(Inquiry(holder, data).Sense(), "error 5");
@@ -388,8 +401,8 @@ TEST_F(Devices, OtherHandlesTakeNoDeviceRequests) {
   EXPECT_FALSE(DeviceIoControl(file, IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &n, sizeof n, &returned, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
   CloseHandle(file);
-  EXPECT_FALSE(DeviceIoControl(reinterpret_cast<HANDLE>(0x7777), IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &n, sizeof n,
-                               &returned, nullptr));
+  EXPECT_FALSE(DeviceIoControl(reinterpret_cast<HANDLE>(0x7777), IOCTL_STORAGE_GET_DEVICE_NUMBER, nullptr, 0, &n,
+                               sizeof n, &returned, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   // A host drive that is not there does not open.
   AddDrive('J', nullptr, 5, [](mmc::DriveConfig& c) { c.hostDevice = "/dev/no-such-sr"; });

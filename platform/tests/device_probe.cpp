@@ -34,7 +34,9 @@ F Proc(HMODULE module, const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-std::string Text(const utf16::Unit* s) { return utf16::ToUtf8(utf16::View(s)); }
+std::string Text(const utf16::Unit* s) {
+  return utf16::ToUtf8(utf16::View(s));
+}
 
 HANDLE Open(const utf16::String& path, DWORD access) {
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -114,7 +116,8 @@ std::vector<utf16::String> Interfaces(std::vector<std::string>* names) {
       paths.emplace_back(detail->DevicePath);
       WCHAR name[256] = {};
       DWORD type = 0;
-      if (!getProperty(set, &device, SPDRP_FRIENDLYNAME, &type, reinterpret_cast<PBYTE>(name), sizeof name - sizeof(WCHAR), nullptr)) {
+      if (!getProperty(set, &device, SPDRP_FRIENDLYNAME, &type, reinterpret_cast<PBYTE>(name),
+                       sizeof name - sizeof(WCHAR), nullptr)) {
         name[0] = 0;
       }
       names->push_back(Text(name));
@@ -161,15 +164,19 @@ int OpenDrive(const utf16::String& path) {
     HANDLE holder = Open(path, FILE_READ_ATTRIBUTES);
     PREVENT_MEDIA_REMOVAL prevent;
     prevent.PreventMediaRemoval = TRUE;
-    const BOOL held = DeviceIoControl(holder, IOCTL_STORAGE_EJECTION_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned, nullptr);
-    const BOOL quiet = DeviceIoControl(holder, IOCTL_STORAGE_MCN_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned, nullptr);
+    const BOOL held = DeviceIoControl(holder, IOCTL_STORAGE_EJECTION_CONTROL, &prevent, sizeof prevent, nullptr, 0,
+                                      &returned, nullptr);
+    const BOOL quiet =
+        DeviceIoControl(holder, IOCTL_STORAGE_MCN_CONTROL, &prevent, sizeof prevent, nullptr, 0, &returned, nullptr);
     std::printf("legacy lock: ejection control %s, notification %s\n", held ? "held" : "refused", quiet ? "off" : "on");
     CDROM_EXCLUSIVE_LOCK lock;
     std::memset(&lock, 0, sizeof lock);
     lock.Access.RequestType = ExclusiveAccessLockDevice;
-    const BOOL locked = DeviceIoControl(h, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr);
+    const BOOL locked =
+        DeviceIoControl(h, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr);
     std::printf("exclusive access: %s\n", locked ? "locked" : ("error " + std::to_string(GetLastError())).c_str());
-    std::printf("eject while held: %s\n", Scsi(h, {0x1B, 0, 0, 0, 2, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
+    std::printf("eject while held: %s\n",
+                Scsi(h, {0x1B, 0, 0, 0, 2, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
     CloseHandle(holder);
     CloseHandle(h);
     return 0;
@@ -198,14 +205,18 @@ int OpenDrive(const utf16::String& path) {
   lock.Access.RequestType = ExclusiveAccessLockDevice;
   lock.Access.Flags = CDROM_LOCK_IGNORE_VOLUME;
   std::strncpy(reinterpret_cast<char*>(lock.CallerName), "Ombrevaltine", CDROM_EXCLUSIVE_CALLER_LENGTH - 1);
-  const BOOL locked = DeviceIoControl(device, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr);
+  const BOOL locked =
+      DeviceIoControl(device, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock, nullptr, 0, &returned, nullptr);
   std::printf("exclusive access: %s\n", locked ? "locked" : ("error " + std::to_string(GetLastError())).c_str());
   HANDLE other = Open(path, GENERIC_READ | GENERIC_WRITE);
   std::printf("another handle: %s\n", Scsi(other, {0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
   CDROM_EXCLUSIVE_ACCESS unlock;
   unlock.RequestType = ExclusiveAccessUnlockDevice;
   unlock.Flags = 0;
-  std::printf("unlock: %s\n", DeviceIoControl(device, IOCTL_CDROM_EXCLUSIVE_ACCESS, &unlock, sizeof unlock, nullptr, 0, &returned, nullptr) ? "done" : "refused");
+  std::printf("unlock: %s\n", DeviceIoControl(device, IOCTL_CDROM_EXCLUSIVE_ACCESS, &unlock, sizeof unlock, nullptr, 0,
+                                              &returned, nullptr)
+                                  ? "done"
+                                  : "refused");
   std::printf("another handle: %s\n", Scsi(other, {0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
   CloseHandle(other);
   CloseHandle(device);
@@ -221,7 +232,9 @@ std::string Patiently(HANDLE h, const std::vector<UCHAR>& cdb, UCHAR direction, 
   }
 }
 
-uint32_t Be32(const UCHAR* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be32(const UCHAR* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Records an image: front to back from the next writable address (block 0 of an overwritable
 // medium) in transfers of the adapter's size, then closes as the medium wants.
@@ -248,11 +261,13 @@ int Record(const utf16::String& path, const char* imagePath) {
   if (sequential) {
     if (profile <= 0x15) {  // CD and DVD-R: track at once or incremental, no further session
       UCHAR page[60] = {};
-      std::printf("write parameters: %s\n", Patiently(h, {0x5A, 0, 0x05, 0, 0, 0, 0, 0, 60, 0}, SCSI_IOCTL_DATA_IN, page, 60).c_str());
+      std::printf("write parameters: %s\n",
+                  Patiently(h, {0x5A, 0, 0x05, 0, 0, 0, 0, 0, 60, 0}, SCSI_IOCTL_DATA_IN, page, 60).c_str());
       std::memset(page, 0, 6);
       page[8 + 2] = (page[8 + 2] & 0x40) | (profile <= 0x0A ? 1 : 0);
       page[8 + 3] &= 0x3F;
-      std::printf("select: %s\n", Patiently(h, {0x55, 0x10, 0, 0, 0, 0, 0, 0, 60, 0}, SCSI_IOCTL_DATA_OUT, page, 60).c_str());
+      std::printf("select: %s\n",
+                  Patiently(h, {0x55, 0x10, 0, 0, 0, 0, 0, 0, 60, 0}, SCSI_IOCTL_DATA_OUT, page, 60).c_str());
     }
     UCHAR track[48] = {};
     Patiently(h, {0x52, 1, 0, 0, 0, 0xFF, 0, 0, 48, 0}, SCSI_IOCTL_DATA_IN, track, 48);
@@ -267,8 +282,9 @@ int Record(const utf16::String& path, const char* imagePath) {
     const ULONG bytes = static_cast<ULONG>((n + 2047) / 2048 * 2048);
     std::memset(buffer.data() + n, 0, bytes - n);
     const uint16_t blocks = static_cast<uint16_t>(bytes / 2048);
-    const std::string s = Patiently(h, {0x2A, 0, UCHAR(lba >> 24), UCHAR(lba >> 16), UCHAR(lba >> 8), UCHAR(lba), 0,
-                                        UCHAR(blocks >> 8), UCHAR(blocks), 0},
+    const std::string s = Patiently(h,
+                                    {0x2A, 0, UCHAR(lba >> 24), UCHAR(lba >> 16), UCHAR(lba >> 8), UCHAR(lba), 0,
+                                     UCHAR(blocks >> 8), UCHAR(blocks), 0},
                                     SCSI_IOCTL_DATA_OUT, buffer.data(), bytes);
     if (s != "GOOD") {
       std::printf("write at %u: %s\n", lba, s.c_str());
@@ -280,11 +296,14 @@ int Record(const utf16::String& path, const char* imagePath) {
   std::fclose(image);
   std::printf("written: %llu bytes in %lu ms\n", static_cast<unsigned long long>(total),
               static_cast<unsigned long>(GetTickCount() - start));
-  std::printf("flush: %s\n", Patiently(h, {0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
+  std::printf("flush: %s\n",
+              Patiently(h, {0x35, 0, 0, 0, 0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
   if (sequential) {
     const UCHAR finish = profile == 0x1B || profile == 0x2B ? 5 : profile == 0x41 || profile == 0x51 ? 6 : 2;
-    std::printf("close track: %s\n", Patiently(h, {0x5B, 0, 1, 0, 0, 1, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
-    std::printf("close session: %s\n", Patiently(h, {0x5B, 0, finish, 0, 0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
+    std::printf("close track: %s\n",
+                Patiently(h, {0x5B, 0, 1, 0, 0, 1, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
+    std::printf("close session: %s\n",
+                Patiently(h, {0x5B, 0, finish, 0, 0, 0, 0, 0, 0, 0}, SCSI_IOCTL_DATA_UNSPECIFIED, nullptr, 0).c_str());
   }
   CloseHandle(h);
   return 0;

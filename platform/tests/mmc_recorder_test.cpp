@@ -12,7 +12,9 @@ namespace {
 
 using mmc::profile::kBdRSequential;
 
-std::vector<uint8_t> Filled(uint32_t blocks, uint8_t value) { return std::vector<uint8_t>(std::size_t(blocks) * 2048, value); }
+std::vector<uint8_t> Filled(uint32_t blocks, uint8_t value) {
+  return std::vector<uint8_t>(std::size_t(blocks) * 2048, value);
+}
 
 // Each recordable kind: made writable as its drive layer would, 32 blocks written at the next
 // writable address and read back, then finalised; the disc status byte (byte 2 of READ DISC
@@ -20,8 +22,8 @@ std::vector<uint8_t> Filled(uint32_t blocks, uint8_t value) { return std::vector
 struct Recording {
   const char* medium;
   std::function<void(TestDrive&)> prepare;
-  uint8_t finish;        // close function that finishes the disc (0: none)
-  uint8_t statusAfter;   // disc status bits after it
+  uint8_t finish;       // close function that finishes the disc (0: none)
+  uint8_t statusAfter;  // disc status bits after it
 };
 
 void Format(TestDrive& d, uint32_t blocks, uint8_t type, uint32_t parameter) {
@@ -145,9 +147,9 @@ TEST(Recorder, DvdPlusRwFormatsInTheBackground) {
   EXPECT_EQ(d.TestUnitReady().Sense(), "GOOD");
   EXPECT_EQ(d.DiscInformation().data[7] & 0x03, 2);  // background format running
   EXPECT_EQ(d.Write(1000, 16).Sense(), "GOOD");
-  ASSERT_EQ(d.Close(2, 0).Sense(), "GOOD");            // stops it
-  EXPECT_EQ(d.DiscInformation().data[7] & 0x03, 1);  // interrupted
-  EXPECT_EQ(d.FormatCapacities().data[8], 2);         // formatted
+  ASSERT_EQ(d.Close(2, 0).Sense(), "GOOD");                  // stops it
+  EXPECT_EQ(d.DiscInformation().data[7] & 0x03, 1);          // interrupted
+  EXPECT_EQ(d.FormatCapacities().data[8], 2);                // formatted
   ASSERT_EQ(d.Format(0xFFFFFFFF, 0x26, 1).Sense(), "GOOD");  // restart
   d.clock.Advance(3 * 3600 * 1000);
   EXPECT_EQ(d.DiscInformation().data[7] & 0x03, 3);  // complete
@@ -174,15 +176,15 @@ TEST(Recorder, BdrPseudoOverwrite) {
 
 TEST(Recorder, TrayLoaderAndRemovalPrevention) {
   TestDrive d("CD-R");
-  ASSERT_EQ(d.In({0x1E, 0, 0, 0, 1, 0}).Sense(), "GOOD");           // prevent
-  EXPECT_EQ(d.In({0x1B, 0, 0, 0, 2, 0}).Sense(), "5/53/02");        // eject refused
-  ASSERT_EQ(d.In({0x1E, 0, 0, 0, 0, 0}).Sense(), "GOOD");           // allow
-  ASSERT_EQ(d.In({0x1B, 1, 0, 0, 2, 0}).Sense(), "GOOD");           // eject, immediate
+  ASSERT_EQ(d.In({0x1E, 0, 0, 0, 1, 0}).Sense(), "GOOD");     // prevent
+  EXPECT_EQ(d.In({0x1B, 0, 0, 0, 2, 0}).Sense(), "5/53/02");  // eject refused
+  ASSERT_EQ(d.In({0x1E, 0, 0, 0, 0, 0}).Sense(), "GOOD");     // allow
+  ASSERT_EQ(d.In({0x1B, 1, 0, 0, 2, 0}).Sense(), "GOOD");     // eject, immediate
   d.clock.Advance(2000);
   EXPECT_EQ(d.TestUnitReady().Sense(), "2/3A/02");
-  ASSERT_EQ(d.In({0x1B, 1, 0, 0, 3, 0}).Sense(), "GOOD");           // load
-  EXPECT_EQ(d.TestUnitReady().Sense(), "6/28/00");                  // the medium change, once
-  EXPECT_EQ(d.TestUnitReady().Sense(), "2/04/01");                  // spinning up
+  ASSERT_EQ(d.In({0x1B, 1, 0, 0, 3, 0}).Sense(), "GOOD");  // load
+  EXPECT_EQ(d.TestUnitReady().Sense(), "6/28/00");         // the medium change, once
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/04/01");         // spinning up
   d.clock.Advance(5000);
   EXPECT_EQ(d.TestUnitReady().Sense(), "GOOD");
   // A pop-up tray does not close by command; its feature says so (loading mechanism 010b).
@@ -200,8 +202,8 @@ TEST(Recorder, BufferFillsAndDrainsAtTheWriteSpeed) {
   TestDrive d("DVD-R");
   d.config.bufferBytes = 256 * 1024;
   ASSERT_EQ(d.In({0xBB, 0, 0xFF, 0xFF, 0x15, 0xA4, 0, 0, 0, 0, 0, 0}).Sense(), "GOOD");  // SET CD SPEED 5540: 4x
-  ASSERT_EQ(d.Write(0, 64).Sense(), "GOOD");   // 128 KiB in the buffer
-  ASSERT_EQ(d.Write(64, 48).Sense(), "GOOD");  // 224 KiB
+  ASSERT_EQ(d.Write(0, 64).Sense(), "GOOD");                                             // 128 KiB in the buffer
+  ASSERT_EQ(d.Write(64, 48).Sense(), "GOOD");                                            // 224 KiB
   const Answer capacity = d.In({0x5C, 0, 0, 0, 0, 0, 0, 0, 12, 0}, 12);
   EXPECT_EQ(capacity.Be32(4), 256u * 1024);
   EXPECT_EQ(capacity.Be32(8), 32u * 1024);
@@ -214,10 +216,10 @@ TEST(Recorder, WithoutUnderrunProtectionAStarvedDriveRuinsTheTrack) {
   TestDrive d("CD-R");
   ASSERT_EQ(d.SelectWriteParameters(1, 0, false).Sense(), "GOOD");
   ASSERT_EQ(d.Write(0, 16).Sense(), "GOOD");
-  d.clock.Advance(2);  // 48x: 16 blocks take 4 ms
+  d.clock.Advance(2);                          // 48x: 16 blocks take 4 ms
   ASSERT_EQ(d.Write(16, 16).Sense(), "GOOD");  // the buffer still held data
   d.clock.Advance(60000);
-  EXPECT_EQ(d.Write(32, 16).Sense(), "3/0C/09");  // loss of streaming
+  EXPECT_EQ(d.Write(32, 16).Sense(), "3/0C/09");             // loss of streaming
   EXPECT_EQ(d.TrackInformation(1).data.at(5) & 0x20, 0x20);  // damaged
   // A drive without the protection refuses a page that asks for it.
   TestDrive plain("CD-R");
@@ -232,7 +234,7 @@ TEST(Recorder, SpeedsAndOpc) {
   EXPECT_EQ(perf.Be32(0), 4u + 4 * 16);
   EXPECT_EQ(perf.Be32(8 + 12), 16u * 1385);
   ASSERT_EQ(d.In({0xBB, 0, 0xFF, 0xFF, 0x30, 0x00, 0, 0, 0, 0, 0, 0}).Sense(), "GOOD");  // 12288 kB/s
-  ASSERT_EQ(d.In({0x54, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).Sense(), "GOOD");              // SEND OPC: calibrate
+  ASSERT_EQ(d.In({0x54, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).Sense(), "GOOD");                 // SEND OPC: calibrate
   const Answer info = d.DiscInformation();
   ASSERT_EQ(info.data.at(33), 1);
   EXPECT_EQ(info.Be16(34), 8 * 1385);  // the fastest speed not above 12288: 8x
@@ -304,7 +306,7 @@ TEST(Recorder, FaultScriptAnswersTheNamedCalls) {
   Answer w = d.Write(0, 16);
   EXPECT_EQ(w.result.status, scsi::kCheckCondition);
   EXPECT_EQ(w.result.senseLength, 0u);
-  EXPECT_EQ(d.In({0x03, 0, 0, 0, 18, 0}, 18).data.at(12), 0x0C);  // REQUEST SENSE has it
+  EXPECT_EQ(d.In({0x03, 0, 0, 0, 18, 0}, 18).data.at(12), 0x0C);                  // REQUEST SENSE has it
   EXPECT_EQ(d.In({0x03, 0, 0, 0, 18, 0}, 18).data, std::vector<uint8_t>(18, 0));  // then nothing
   EXPECT_EQ(d.DiscInformation().data.at(33), 3);
   EXPECT_EQ(d.In({0x12, 0, 0, 0, 96, 0}, 96).data.size(), 20u);

@@ -14,10 +14,13 @@ std::string Answer::Sense() const {
 }
 
 uint32_t Answer::Be32(std::size_t at) const {
-  return uint32_t(data.at(at)) << 24 | uint32_t(data.at(at + 1)) << 16 | uint32_t(data.at(at + 2)) << 8 | data.at(at + 3);
+  return uint32_t(data.at(at)) << 24 | uint32_t(data.at(at + 1)) << 16 | uint32_t(data.at(at + 2)) << 8 |
+         data.at(at + 3);
 }
 
-uint16_t Answer::Be16(std::size_t at) const { return uint16_t(data.at(at) << 8 | data.at(at + 1)); }
+uint16_t Answer::Be16(std::size_t at) const {
+  return uint16_t(data.at(at) << 8 | data.at(at + 1));
+}
 
 TestDrive::TestDrive(const char* medium) {
   if (medium) Insert(medium);
@@ -77,8 +80,17 @@ Answer TestDrive::SelectWriteParameters(uint8_t writeType, uint8_t multiSession,
 }
 
 Answer TestDrive::Format(uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t flags) {
-  std::vector<uint8_t> list = {0, flags, 0, 8, uint8_t(blocks >> 24), uint8_t(blocks >> 16), uint8_t(blocks >> 8),
-                               uint8_t(blocks), uint8_t(type << 2), uint8_t(parameter >> 16), uint8_t(parameter >> 8),
+  std::vector<uint8_t> list = {0,
+                               flags,
+                               0,
+                               8,
+                               uint8_t(blocks >> 24),
+                               uint8_t(blocks >> 16),
+                               uint8_t(blocks >> 8),
+                               uint8_t(blocks),
+                               uint8_t(type << 2),
+                               uint8_t(parameter >> 16),
+                               uint8_t(parameter >> 8),
                                uint8_t(parameter)};
   return Out({0x04, 0x11, 0, 0, 0, 0}, list);
 }

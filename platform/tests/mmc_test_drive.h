@@ -40,7 +40,9 @@ struct TestDrive {
   Answer Read(uint32_t lba, uint32_t blocks);
   Answer DiscInformation() { return In({0x51, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0}, 256); }
   Answer TrackInformation(uint32_t track) {
-    return In({0x52, 0x01, uint8_t(track >> 24), uint8_t(track >> 16), uint8_t(track >> 8), uint8_t(track), 0, 0, 0x30, 0}, 48);
+    return In(
+        {0x52, 0x01, uint8_t(track >> 24), uint8_t(track >> 16), uint8_t(track >> 8), uint8_t(track), 0, 0, 0x30, 0},
+        48);
   }
   Answer FormatCapacities() { return In({0x23, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0}, 256); }
   // MODE SELECT of the write parameters page with the given write type, multi-session field and

@@ -48,7 +48,8 @@ TEST(SgIo, RequestCarriesTheCommand) {
                        Case{scsi::Direction::None, SG_DXFER_NONE}}) {
     FakeKernel kernel;
     SgIoTarget target(kernel);
-    const auto command = Command({0x12, 0, 0, 0, 96, 0}, c.direction, c.direction == scsi::Direction::None ? nullptr : buffer, 96);
+    const auto command =
+        Command({0x12, 0, 0, 0, 96, 0}, c.direction, c.direction == scsi::Direction::None ? nullptr : buffer, 96);
     target.Execute(command);
     EXPECT_EQ(kernel.seen.interface_id, 'S');
     EXPECT_EQ(kernel.seen.dxfer_direction, c.expected);
@@ -86,18 +87,60 @@ int CheckCondition(sg_io_hdr_t& h) {
 const Answer kAnswers[] = {
     {"good, short", Good, 0, 0x00, 0, 80},
     {"check condition with sense", CheckCondition, 0, 0x02, 18, 0},
-    {"sense without a status (ATAPI)", [](sg_io_hdr_t& h) { CheckCondition(h); h.status = 0; return 0; }, 0, 0x02, 18, 0},
-    {"busy", [](sg_io_hdr_t& h) { h.status = 0x08; h.resid = 96; return 0; }, 0, 0x08, 0, 0},
-    {"host time-out", [](sg_io_hdr_t& h) { h.host_status = 0x03; return 0; }, 121, 0, 0, 0},
-    {"driver time-out", [](sg_io_hdr_t& h) { h.driver_status = 0x06; return 0; }, 121, 0, 0, 0},
-    {"device gone", [](sg_io_hdr_t& h) { h.host_status = 0x01; return 0; }, 1167, 0, 0, 0},
-    {"bus busy", [](sg_io_hdr_t& h) { h.host_status = 0x02; return 0; }, 170, 0, 0, 0},
-    {"reset", [](sg_io_hdr_t& h) { h.host_status = 0x08; return 0; }, 1117, 0, 0, 0},
+    {"sense without a status (ATAPI)",
+     [](sg_io_hdr_t& h) {
+       CheckCondition(h);
+       h.status = 0;
+       return 0;
+     },
+     0, 0x02, 18, 0},
+    {"busy",
+     [](sg_io_hdr_t& h) {
+       h.status = 0x08;
+       h.resid = 96;
+       return 0;
+     },
+     0, 0x08, 0, 0},
+    {"host time-out",
+     [](sg_io_hdr_t& h) {
+       h.host_status = 0x03;
+       return 0;
+     },
+     121, 0, 0, 0},
+    {"driver time-out",
+     [](sg_io_hdr_t& h) {
+       h.driver_status = 0x06;
+       return 0;
+     },
+     121, 0, 0, 0},
+    {"device gone",
+     [](sg_io_hdr_t& h) {
+       h.host_status = 0x01;
+       return 0;
+     },
+     1167, 0, 0, 0},
+    {"bus busy",
+     [](sg_io_hdr_t& h) {
+       h.host_status = 0x02;
+       return 0;
+     },
+     170, 0, 0, 0},
+    {"reset",
+     [](sg_io_hdr_t& h) {
+       h.host_status = 0x08;
+       return 0;
+     },
+     1117, 0, 0, 0},
     {"not allowed", [](sg_io_hdr_t&) { return EPERM; }, 5, 0, 0, 0},
     {"bad request", [](sg_io_hdr_t&) { return EINVAL; }, 87, 0, 0, 0},
     {"no memory", [](sg_io_hdr_t&) { return ENOMEM; }, 8, 0, 0, 0},
     {"i/o error", [](sg_io_hdr_t&) { return EIO; }, 1117, 0, 0, 0},
-    {"negative residue", [](sg_io_hdr_t& h) { h.resid = -5; return 0; }, 0, 0, 0, 96},
+    {"negative residue",
+     [](sg_io_hdr_t& h) {
+       h.resid = -5;
+       return 0;
+     },
+     0, 0, 0, 96},
 };
 
 class SgIoAnswers : public testing::TestWithParam<Answer> {};

@@ -22,7 +22,9 @@ RunResult Winhost(std::vector<std::string> args) {
   return winhost::test::Run(args);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,7 +60,8 @@ class DriveTool : public testing::Test {
     std::ofstream(tree / "docs" / "readme.txt") << "recorded through the emulated drive\n";
     std::ofstream(tree / "data.bin") << std::string(300000, 'x');
     const fs::path image = dir_ + "/image.udf";
-    const RunResult r = winhost::test::Run({UDFIMAGE_TOOL, "--quiet", "--label", "RECORDED", tree.string(), image.string()});
+    const RunResult r =
+        winhost::test::Run({UDFIMAGE_TOOL, "--quiet", "--label", "RECORDED", tree.string(), image.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return image;
   }
@@ -70,7 +73,8 @@ TEST_F(DriveTool, ArgumentsAreChecked) {
   Machine();
   const RunResult help = Winhost({"drive", "--help"});
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* verb : {"add", "list", "show", "export", "eject", "load"}) EXPECT_TRUE(Contains(help.out, verb)) << verb;
+  for (const char* verb : {"add", "list", "show", "export", "eject", "load"})
+    EXPECT_TRUE(Contains(help.out, verb)) << verb;
   std::ofstream(dir_ + "/faults") << "WRITE(10) 1 sense 3/0C\n";
   const std::vector<std::vector<std::string>> usage = {
       {},
@@ -96,7 +100,8 @@ TEST_F(DriveTool, ArgumentsAreChecked) {
   };
   for (const auto& args : usage) {
     const RunResult r = Drive(args);
-    EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "" : args[0]) << " " << (args.size() > 1 ? args[1] : "") << ": " << r.err;
+    EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "" : args[0]) << " " << (args.size() > 1 ? args[1] : "") << ": "
+                             << r.err;
     EXPECT_TRUE(Contains(r.err, "winhost drive --help")) << r.err;
   }
   EXPECT_TRUE(Contains(Drive(usage[13]).err, "line 1")) << "the fault script's error names its line";

@@ -6,8 +6,8 @@
 // A control code: device type, required access, function and buffer method.
 #define CTL_CODE(DeviceType, Function, Method, Access) \
   (((DWORD)(DeviceType) << 16) | ((DWORD)(Access) << 14) | ((DWORD)(Function) << 2) | (DWORD)(Method))
-#define DEVICE_TYPE_FROM_CTL_CODE(ctrlCode) (((DWORD)(ctrlCode) & 0xffff0000) >> 16)
-#define METHOD_FROM_CTL_CODE(ctrlCode) ((DWORD)((ctrlCode) & 3))
+#define DEVICE_TYPE_FROM_CTL_CODE(ctrlCode) (((DWORD)(ctrlCode)&0xffff0000) >> 16)
+#define METHOD_FROM_CTL_CODE(ctrlCode) ((DWORD)((ctrlCode)&3))
 
 #define METHOD_BUFFERED 0
 #define METHOD_IN_DIRECT 1
@@ -52,14 +52,16 @@ typedef enum _STORAGE_PROPERTY_ID {
   StorageDeviceProperty = 0,
   StorageAdapterProperty = 1,
   StorageDeviceIdProperty = 2,
-} STORAGE_PROPERTY_ID, *PSTORAGE_PROPERTY_ID;
+} STORAGE_PROPERTY_ID,
+    *PSTORAGE_PROPERTY_ID;
 
 typedef enum _STORAGE_QUERY_TYPE {
   PropertyStandardQuery = 0,
   PropertyExistsQuery = 1,
   PropertyMaskQuery = 2,
   PropertyQueryMaxDefined = 3,
-} STORAGE_QUERY_TYPE, *PSTORAGE_QUERY_TYPE;
+} STORAGE_QUERY_TYPE,
+    *PSTORAGE_QUERY_TYPE;
 
 typedef struct _STORAGE_PROPERTY_QUERY {
   STORAGE_PROPERTY_ID PropertyId;
@@ -85,7 +87,8 @@ typedef enum _STORAGE_BUS_TYPE {
   BusTypeiScsi = 0x09,
   BusTypeSas = 0x0A,
   BusTypeSata = 0x0B,
-} STORAGE_BUS_TYPE, *PSTORAGE_BUS_TYPE;
+} STORAGE_BUS_TYPE,
+    *PSTORAGE_BUS_TYPE;
 
 typedef struct _STORAGE_ADAPTER_DESCRIPTOR {
   DWORD Version;

@@ -25,7 +25,9 @@ struct Outcome {
   DWORD returned = 0;
 };
 
-Outcome Fail(DWORD error) { return {error, 0}; }
+Outcome Fail(DWORD error) {
+  return {error, 0};
+}
 
 // The Windows error of a command that the class driver sent for a storage request.
 DWORD ClassError(const scsi::Result& r) {
@@ -34,13 +36,20 @@ DWORD ClassError(const scsi::Result& r) {
   if (r.status != scsi::kCheckCondition || r.senseLength < 3) return ERROR_IO_DEVICE;
   switch (r.sense[2] & 0x0F) {
     case 0x0:
-    case 0x1: return 0;
-    case 0x2: return ERROR_NOT_READY;
-    case 0x3: return ERROR_CRC;
-    case 0x5: return ERROR_INVALID_FUNCTION;
-    case 0x6: return ERROR_MEDIA_CHANGED;
-    case 0x7: return ERROR_WRITE_PROTECT;
-    default: return ERROR_IO_DEVICE;
+    case 0x1:
+      return 0;
+    case 0x2:
+      return ERROR_NOT_READY;
+    case 0x3:
+      return ERROR_CRC;
+    case 0x5:
+      return ERROR_INVALID_FUNCTION;
+    case 0x6:
+      return ERROR_MEDIA_CHANGED;
+    case 0x7:
+      return ERROR_WRITE_PROTECT;
+    default:
+      return ERROR_IO_DEVICE;
   }
 }
 
@@ -92,7 +101,7 @@ Outcome PassThrough(DeviceHandle& h, const void* in, DWORD inSize, void* out, DW
   scsi::Command c;
   std::memcpy(c.cdb.data(), header.Cdb, header.CdbLength);
   c.cdbLength = header.CdbLength;
-  c.direction = !moves ? scsi::Direction::None
+  c.direction = !moves                                ? scsi::Direction::None
                 : header.DataIn == SCSI_IOCTL_DATA_IN ? scsi::Direction::In
                                                       : scsi::Direction::Out;
   c.data = data;
@@ -105,7 +114,8 @@ Outcome PassThrough(DeviceHandle& h, const void* in, DWORD inSize, void* out, DW
   if (out != in) std::memmove(out, in, std::min<std::size_t>(inSize, outSize));
   header.ScsiStatus = r.status;
   header.DataTransferLength = static_cast<ULONG>(r.transferred);
-  const std::size_t sense = r.status == scsi::kCheckCondition ? std::min<std::size_t>(r.senseLength, header.SenseInfoLength) : 0;
+  const std::size_t sense =
+      r.status == scsi::kCheckCondition ? std::min<std::size_t>(r.senseLength, header.SenseInfoLength) : 0;
   header.SenseInfoLength = static_cast<UCHAR>(sense);
   if (sense) std::memcpy(static_cast<uint8_t*>(out) + header.SenseInfoOffset, r.sense.data(), sense);
   std::memcpy(out, &header, sizeof header);
@@ -216,6 +226,7 @@ Outcome EjectionControl(DeviceHandle& h, const void* in, DWORD inSize) {
     return Fail(error);
   }
   prevent ? ++h.ejectionHolds : --h.ejectionHolds;
+  h.device().Log(prevent ? "ejection control: medium held" : "ejection control: medium let go");
   if (first || last) {
     if (const DWORD e = SendPreventAllow(h.device(), prevent)) return Fail(e);
   }
@@ -247,6 +258,7 @@ Outcome NotificationControl(DeviceHandle& h, const void* in, DWORD inSize) {
     return Fail(error);
   }
   off ? ++h.notificationHolds : --h.notificationHolds;
+  h.device().Log(off ? "media-change notification off" : "media-change notification on");
   return {};
 }
 
@@ -275,7 +287,8 @@ Outcome ExclusiveAccess(DeviceHandle& h, const void* in, DWORD inSize, void* out
               [&](ClassState* c) {
                 CDROM_EXCLUSIVE_LOCK_STATE state{};
                 state.LockState = c->lockPid && ProcessAlive(c->lockPid);
-                if (state.LockState) std::memcpy(state.CallerName, c->lockCaller.data(), std::min<std::size_t>(c->lockCaller.size(), 63));
+                if (state.LockState)
+                  std::memcpy(state.CallerName, c->lockCaller.data(), std::min<std::size_t>(c->lockCaller.size(), 63));
                 std::memcpy(out, &state, sizeof state);
               },
               &error)) {
@@ -296,10 +309,12 @@ Outcome ExclusiveAccess(DeviceHandle& h, const void* in, DWORD inSize, void* out
                 c->lockPid = pid;
                 c->lockHandle = h.id();
                 c->lockCaller = reinterpret_cast<const char*>(lock.CallerName);
+                h.holdsLock = true;
               },
               &error)) {
         return Fail(error);
       }
+      if (!outcome.error) h.device().Log("exclusive access locked as \"" + std::string(reinterpret_cast<const char*>(lock.CallerName)) + "\"");
       return outcome;
     }
     case ExclusiveAccessUnlockDevice:
@@ -312,10 +327,12 @@ Outcome ExclusiveAccess(DeviceHandle& h, const void* in, DWORD inSize, void* out
                 c->lockPid = 0;
                 c->lockHandle = 0;
                 c->lockCaller.clear();
+                h.holdsLock = false;
               },
               &error)) {
         return Fail(error);
       }
+      if (!outcome.error) h.device().Log("exclusive access released");
       return outcome;
   }
   return Fail(ERROR_INVALID_PARAMETER);
@@ -343,29 +360,39 @@ Outcome Control(DeviceHandle& h, DWORD code, void* in, DWORD inSize, void* out, 
   Device& device = h.device();
   const bool cdrom = device.kind() == Device::Kind::Cdrom;
   switch (code) {
-    case IOCTL_SCSI_PASS_THROUGH_DIRECT: return PassThrough<SCSI_PASS_THROUGH_DIRECT>(h, in, inSize, out, outSize);
-    case IOCTL_SCSI_PASS_THROUGH: return PassThrough<SCSI_PASS_THROUGH>(h, in, inSize, out, outSize);
-    case IOCTL_STORAGE_GET_DEVICE_NUMBER: return DeviceNumber(device, out, outSize);
-    case IOCTL_STORAGE_QUERY_PROPERTY: return QueryProperty(device, in, inSize, out, outSize);
+    case IOCTL_SCSI_PASS_THROUGH_DIRECT:
+      return PassThrough<SCSI_PASS_THROUGH_DIRECT>(h, in, inSize, out, outSize);
+    case IOCTL_SCSI_PASS_THROUGH:
+      return PassThrough<SCSI_PASS_THROUGH>(h, in, inSize, out, outSize);
+    case IOCTL_STORAGE_GET_DEVICE_NUMBER:
+      return DeviceNumber(device, out, outSize);
+    case IOCTL_STORAGE_QUERY_PROPERTY:
+      return QueryProperty(device, in, inSize, out, outSize);
     case IOCTL_STORAGE_CHECK_VERIFY:
       return Outcome{SendSimple(device, h.id(), {0x00}, 6, 10), 0};
-    default: break;
+    default:
+      break;
   }
   // The rest belongs to a removable-media class driver.
   if (!cdrom) return Fail(ERROR_INVALID_FUNCTION);
   if (code == IOCTL_CDROM_EXCLUSIVE_ACCESS) return ExclusiveAccess(h, in, inSize, out, outSize);
   if (LockedByAnother(h)) return Fail(ERROR_ACCESS_DENIED);
   switch (code) {
-    case IOCTL_STORAGE_EJECTION_CONTROL: return EjectionControl(h, in, inSize);
-    case IOCTL_STORAGE_MCN_CONTROL: return NotificationControl(h, in, inSize);
+    case IOCTL_STORAGE_EJECTION_CONTROL:
+      return EjectionControl(h, in, inSize);
+    case IOCTL_STORAGE_MCN_CONTROL:
+      return NotificationControl(h, in, inSize);
     case IOCTL_STORAGE_MEDIA_REMOVAL: {
       BOOLEAN prevent = FALSE;
       if (!ReadFlag(in, inSize, &prevent)) return Fail(ERROR_INVALID_PARAMETER);
       return Outcome{SendPreventAllow(device, prevent != FALSE), 0};
     }
-    case IOCTL_STORAGE_EJECT_MEDIA: return Outcome{SendSimple(device, h.id(), {0x1B, 0, 0, 0, 0x02, 0}, 6, 60), 0};
-    case IOCTL_STORAGE_LOAD_MEDIA: return Outcome{SendSimple(device, h.id(), {0x1B, 0, 0, 0, 0x03, 0}, 6, 60), 0};
-    default: return Fail(ERROR_INVALID_FUNCTION);
+    case IOCTL_STORAGE_EJECT_MEDIA:
+      return Outcome{SendSimple(device, h.id(), {0x1B, 0, 0, 0, 0x02, 0}, 6, 60), 0};
+    case IOCTL_STORAGE_LOAD_MEDIA:
+      return Outcome{SendSimple(device, h.id(), {0x1B, 0, 0, 0, 0x03, 0}, 6, 60), 0};
+    default:
+      return Fail(ERROR_INVALID_FUNCTION);
   }
 }
 

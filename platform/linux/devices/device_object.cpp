@@ -31,16 +31,21 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "2025-01-31 14:05:09.123  4711  2A 00 00 00 00 10 00 00 20 00  GOOD  65536"
-std::string LogLine(const scsi::Command& c, const scsi::Result& r) {
+// "2025-01-31 14:05:09.123  4711 ": when and who, the start of a line of commands.log.
+std::string Stamp() {
   timeval tv;
   gettimeofday(&tv, nullptr);
   tm local;
   localtime_r(&tv.tv_sec, &local);
-  char when[40];
-  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-  std::string line = std::string(when) + "." + std::to_string(tv.tv_usec / 100000) + std::to_string(tv.tv_usec / 10000 % 10) +
-                     std::to_string(tv.tv_usec / 1000 % 10) + "  " + std::to_string(getpid()) + " ";
+  char when[64];
+  const std::size_t n = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(when + n, sizeof when - n, ".%03ld  %ld ", static_cast<long>(tv.tv_usec / 1000), static_cast<long>(getpid()));
+  return when;
+}
+
+// "... 2A 00 00 00 00 10 00 00 20 00  GOOD  65536": the CDB, the outcome and the bytes moved.
+std::string LogLine(const scsi::Command& c, const scsi::Result& r) {
+  std::string line = Stamp();
   char hex[4];
   for (std::size_t i = 0; i < c.cdbLength && i < c.cdb.size(); ++i) {
     std::snprintf(hex, sizeof hex, " %02X", c.cdb[i]);
@@ -72,7 +77,7 @@ std::shared_ptr<Device> Device::Open(std::u16string_view path, DWORD* error) {
     }
     const bool named = (p.kind == DevicePath::Kind::Letter && p.letter == letter) ||
                        (p.kind == DevicePath::Kind::CdRom && !faults.disk && config.deviceNumber == p.number) ||
-                       (p.kind == DevicePath::Kind::Interface && !faults.disk &&
+                       (p.kind == DevicePath::Kind::Interface && !faults.disk && !faults.noInterface &&
                         utf16::EqualIgnoreCase(InterfacePath(config, letter), path));
     if (!named) continue;
     device->kind_ = faults.disk ? Kind::Disk : Kind::Cdrom;
@@ -101,8 +106,12 @@ std::shared_ptr<Device> Device::Open(std::u16string_view path, DWORD* error) {
   return nullptr;
 }
 
-uint32_t Device::MaxTransfer() const { return host_ ? host_->MaxTransfer() : config_.maxTransfer; }
-uint32_t Device::AlignmentMask() const { return host_ ? host_->AlignmentMask() : config_.alignmentMask; }
+uint32_t Device::MaxTransfer() const {
+  return host_ ? host_->MaxTransfer() : config_.maxTransfer;
+}
+uint32_t Device::AlignmentMask() const {
+  return host_ ? host_->AlignmentMask() : config_.alignmentMask;
+}
 
 scsi::Result Device::Execute(const scsi::Command& command, uint64_t handleId) {
   scsi::Result result;
@@ -119,7 +128,7 @@ scsi::Result Device::Execute(const scsi::Command& command, uint64_t handleId) {
   }
   // A drive locked for exclusive access serves the locking handle only.
   const ClassState& c = session->state().device;
-  if (c.lockPid && ProcessAlive(c.lockPid) && !(c.lockPid == getpid() && c.lockHandle == handleId)) {
+  if (handleId && c.lockPid && ProcessAlive(c.lockPid) && !(c.lockPid == getpid() && c.lockHandle == handleId)) {
     result.error = ERROR_ACCESS_DENIED;
     return result;
   }
@@ -134,6 +143,10 @@ scsi::Result Device::Execute(const scsi::Command& command, uint64_t handleId) {
   }
   LogCommand(folder_, LogLine(command, result));
   return result;
+}
+
+void Device::Log(const std::string& event) {
+  if (!folder_.empty()) LogCommand(folder_, Stamp() + " " + event);
 }
 
 bool Device::WithClassState(const std::function<void(ClassState*)>& change, DWORD* error) {
@@ -158,11 +171,15 @@ bool Device::WithClassState(const std::function<void(ClassState*)>& change, DWOR
 DeviceHandle::DeviceHandle(std::shared_ptr<Device> device, DWORD access)
     : device_(std::move(device)), access_(access), id_(nextHandleId++) {}
 
-bool DeviceHandle::CanRead() const { return access_ & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA); }
-bool DeviceHandle::CanWrite() const { return access_ & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA); }
+bool DeviceHandle::CanRead() const {
+  return access_ & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA);
+}
+bool DeviceHandle::CanWrite() const {
+  return access_ & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA);
+}
 
 DeviceHandle::~DeviceHandle() {
-  if (!id_ || (!ejectionHolds && !notificationHolds && device_->kind() == Device::Kind::Disk)) return;
+  if (!ejectionHolds && !notificationHolds && !holdsLock) return;
   // Closing the handle gives up what it held: its exclusive access, its share of removal prevention
   // (the last one out lets the medium go) and of media-change notification being off.
   bool allow = false;
@@ -184,6 +201,7 @@ DeviceHandle::~DeviceHandle() {
             break;
           }
         };
+        if (holdsLock) device_->Log("exclusive access released: the handle closed");
         release(c->ejectionHolders, ejectionHolds);
         release(c->notificationOff, notificationHolds);
         allow = ejectionHolds && c->ejectionHolders.empty();

@@ -31,9 +31,12 @@ class Device {
   uint32_t MaxTransfer() const;
   uint32_t AlignmentMask() const;
 
-  // One command from the handle `handleId` (0: the class driver itself), logged in the drive's
-  // commands.log; a drive locked for exclusive access by another handle refuses it (error 5).
+  // One command from the handle `handleId` (0: the class driver itself, which its own lock does not
+  // stop), logged in the drive's commands.log; a drive locked for exclusive access by another handle
+  // refuses it (error 5).
   scsi::Result Execute(const scsi::Command& command, uint64_t handleId);
+  // Adds a line about the class driver's own doings to commands.log.
+  void Log(const std::string& event);
   // Runs `change` on the class driver's state under the drive's lock and saves it; false with the
   // Windows error when the drive's files cannot be used. A disk has none: `change` gets null.
   bool WithClassState(const std::function<void(ClassState*)>& change, DWORD* error);
@@ -61,6 +64,7 @@ class DeviceHandle : public KernelObject {
   uint64_t id() const { return id_; }
   uint32_t ejectionHolds = 0;
   uint32_t notificationHolds = 0;
+  bool holdsLock = false;
 
  private:
   std::shared_ptr<Device> device_;

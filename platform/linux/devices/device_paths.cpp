@@ -8,8 +8,12 @@
 namespace winhost::devices {
 namespace {
 
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-char Upper(char16_t c) { return static_cast<char>(c >= u'a' ? c - u'a' + u'A' : c); }
+bool IsLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+char Upper(char16_t c) {
+  return static_cast<char>(c >= u'a' ? c - u'a' + u'A' : c);
+}
 
 constexpr std::u16string_view kCdRomSuffix = u"#{53f56308-b6bf-11d0-94f2-00a0c91efb8b}";
 
@@ -24,7 +28,8 @@ std::string IdentifierText(const std::string& s) {
 
 DevicePath ParseDevicePath(std::u16string_view path) {
   DevicePath d;
-  if (path.size() < 4 || path[0] != u'\\' || path[1] != u'\\' || (path[2] != u'.' && path[2] != u'?') || path[3] != u'\\') {
+  if (path.size() < 4 || path[0] != u'\\' || path[1] != u'\\' || (path[2] != u'.' && path[2] != u'?') ||
+      path[3] != u'\\') {
     return d;
   }
   const std::u16string_view rest = path.substr(4);

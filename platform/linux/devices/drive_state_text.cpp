@@ -13,8 +13,8 @@ struct MediumText {
     if (!m.type_) return;
     out << "profile " << m.profile_ << "\ncapacity " << m.capacity_ << "\nsessions-closed " << m.closedSessions_
         << "\nfinalized " << m.finalized_ << "\nformatted " << m.formatted_ << "\nintermediate " << m.intermediate_
-        << "\nbackground-format " << int(m.background_) << "\nbdr-formatted " << m.bdrFormatted_ << "\npow "
-        << m.pow_ << "\n";
+        << "\nbackground-format " << int(m.background_) << "\nbdr-formatted " << m.bdrFormatted_ << "\npow " << m.pow_
+        << "\n";
     for (const Track& t : m.tracks_) {
       out << "track " << t.number << ' ' << t.session << ' ' << t.start << ' ' << t.size << ' ' << t.written << ' '
           << int(t.state) << ' ' << t.damaged << ' ' << t.packet << ' ' << t.packetSize << "\n";
@@ -64,7 +64,8 @@ struct MediumText {
     } else if (key == "opc") {
       OpcEntry e;
       *ok = static_cast<bool>(in >> e.speed);
-      for (uint8_t& b : e.value) *ok = *ok && static_cast<bool>(in >> value) && value >= 0 && value <= 255, b = uint8_t(value);
+      for (uint8_t& b : e.value)
+        *ok = *ok && static_cast<bool>(in >> value) && value >= 0 && value <= 255, b = uint8_t(value);
       m.opc_.push_back(e);
     } else {
       return false;
@@ -108,11 +109,12 @@ std::string StateText(const StoredState& s) {
   const mmc::DriveState& d = s.drive;
   std::ostringstream out;
   out << "tray " << (d.trayOpen ? "open" : "closed") << "\nprevented " << d.prevented << "\nunit-attention "
-      << d.unitAttention << "\noperation " << d.operation.start << ' ' << d.operation.end << ' ' << int(d.operation.ascq)
-      << "\nbackground-format-end " << d.backgroundFormatEnd << "\nbuffer " << d.bufferFill << ' ' << d.bufferTime
-      << "\nstreaming " << d.streaming << "\nwrite-speed " << d.writeSpeed << "\nrotation " << int(d.rotation)
-      << "\nlead-in-track " << d.leadInTrack << "\nwrite-page " << Hex(d.writePage) << "\npending-sense "
-      << int(d.pendingSense.key) << ' ' << int(d.pendingSense.asc) << ' ' << int(d.pendingSense.ascq) << "\n";
+      << d.unitAttention << "\noperation " << d.operation.start << ' ' << d.operation.end << ' '
+      << int(d.operation.ascq) << "\nbackground-format-end " << d.backgroundFormatEnd << "\nbuffer " << d.bufferFill
+      << ' ' << d.bufferTime << "\nstreaming " << d.streaming << "\nwrite-speed " << d.writeSpeed << "\nrotation "
+      << int(d.rotation) << "\nlead-in-track " << d.leadInTrack << "\nwrite-page " << Hex(d.writePage)
+      << "\npending-sense " << int(d.pendingSense.key) << ' ' << int(d.pendingSense.asc) << ' '
+      << int(d.pendingSense.ascq) << "\n";
   out << "calls";
   for (std::size_t op = 0; op < d.calls.size(); ++op) {
     if (d.calls[op]) out << ' ' << op << ':' << d.calls[op];
@@ -120,7 +122,9 @@ std::string StateText(const StoredState& s) {
   out << "\n";
   mmc::MediumText::Write(d.medium, out);
   const ClassState& c = s.device;
-  if (c.lockPid) out << "exclusive " << c.lockPid << ' ' << c.lockHandle << ' ' << Hex({c.lockCaller.begin(), c.lockCaller.end()}) << "\n";
+  if (c.lockPid)
+    out << "exclusive " << c.lockPid << ' ' << c.lockHandle << ' ' << Hex({c.lockCaller.begin(), c.lockCaller.end()})
+        << "\n";
   for (const auto& [pid, count] : c.ejectionHolders) out << "ejection " << pid << ' ' << count << "\n";
   for (const auto& [pid, count] : c.notificationOff) out << "notification-off " << pid << ' ' << count << "\n";
   return out.str();

@@ -63,7 +63,7 @@ std::vector<uint16_t> NumberList(const std::string& text, int base, bool* ok) {
 // Last-known states of drives, by folder: a process that issues command after command reads the
 // state file again only when another process changed it.
 struct CachedState {
-  struct stat key{};
+  struct stat key {};
   StoredState state;
 };
 std::mutex cacheMutex;
@@ -240,7 +240,9 @@ bool FileImage::Write(uint64_t offset, const uint8_t* data, std::size_t length) 
   return true;
 }
 
-bool FileImage::Clear() { return Open() && ftruncate(fd_, 0) == 0; }
+bool FileImage::Clear() {
+  return Open() && ftruncate(fd_, 0) == 0;
+}
 
 uint64_t FileImage::Size() {
   struct stat st;
@@ -323,6 +325,8 @@ std::vector<std::string> LastCommands(const std::string& folder, std::size_t cou
   return lines;
 }
 
-bool ProcessAlive(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool ProcessAlive(long pid) {
+  return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 }  // namespace winhost::devices

@@ -22,7 +22,7 @@ namespace winhost::devices {
 // who holds media removal prevention and media-change notification off, by process (an entry of a
 // process that no longer runs counts for nothing, as Windows releases it with the handle).
 struct ClassState {
-  long lockPid = 0;            // exclusive access: the owning process and handle
+  long lockPid = 0;  // exclusive access: the owning process and handle
   uint64_t lockHandle = 0;
   std::string lockCaller;
   std::vector<std::pair<long, uint32_t>> ejectionHolders;  // process, count

@@ -26,7 +26,9 @@ namespace {
 // The CD-ROM setup class (GUID_DEVCLASS_CDROM).
 constexpr GUID kCdRomSetupClass = {0x4D36E965, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
 
-bool Same(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(const GUID& a, const GUID& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 struct Member {
   char letter;
@@ -50,7 +52,7 @@ std::shared_ptr<DeviceSet> SetOf(HDEVINFO handle) {
 }
 
 // The machine's CD/DVD drives in the order of their device numbers; a drive whose host device is
-// gone is not present.
+// gone is not present, and one that is a disk or has no interface (fault script) is not listed.
 std::vector<Member> PresentDrives() {
   std::vector<Member> drives;
   const std::string& root = MachineRoot();
@@ -61,7 +63,7 @@ std::vector<Member> PresentDrives() {
     mmc::FaultScript faults;
     std::string why;
     struct stat st;
-    if (!ReadDriveConfig(folder, &config, &why) || !ReadFaults(folder, &faults, &why) || faults.disk ||
+    if (!ReadDriveConfig(folder, &config, &why) || !ReadFaults(folder, &faults, &why) || faults.disk || faults.noInterface ||
         (!config.hostDevice.empty() && stat(config.hostDevice.c_str(), &st) != 0)) {
       continue;
     }
@@ -89,13 +91,27 @@ bool Property(const Member& m, DWORD property, DWORD* type, std::u16string* valu
   std::string text;
   *type = REG_SZ;
   switch (property) {
-    case SPDRP_DEVICEDESC: text = "CD-ROM Drive"; break;
-    case SPDRP_FRIENDLYNAME: text = name + " SCSI CdRom Device"; break;
-    case SPDRP_MFG: text = "(Standard CD-ROM drives)"; break;
-    case SPDRP_CLASS: text = "CDROM"; break;
-    case SPDRP_CLASSGUID: text = "{4d36e965-e325-11ce-bfc1-08002be10318}"; break;
-    case SPDRP_SERVICE: text = "cdrom"; break;
-    case SPDRP_ENUMERATOR_NAME: text = "SCSI"; break;
+    case SPDRP_DEVICEDESC:
+      text = "CD-ROM Drive";
+      break;
+    case SPDRP_FRIENDLYNAME:
+      text = name + " SCSI CdRom Device";
+      break;
+    case SPDRP_MFG:
+      text = "(Standard CD-ROM drives)";
+      break;
+    case SPDRP_CLASS:
+      text = "CDROM";
+      break;
+    case SPDRP_CLASSGUID:
+      text = "{4d36e965-e325-11ce-bfc1-08002be10318}";
+      break;
+    case SPDRP_SERVICE:
+      text = "cdrom";
+      break;
+    case SPDRP_ENUMERATOR_NAME:
+      text = "SCSI";
+      break;
     case SPDRP_HARDWAREID: {
       *type = REG_MULTI_SZ;
       std::string id = m.config.vendor + "_" + m.config.product;
@@ -103,7 +119,8 @@ bool Property(const Member& m, DWORD property, DWORD* type, std::u16string* valu
       text = "SCSI\\CdRom" + id + "_" + m.config.revision + '\0' + "SCSI\\CdRom" + id + '\0' + "GenCdRom" + '\0';
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   *value = utf16::FromUtf8(text);
   value->push_back(u'\0');
@@ -198,7 +215,8 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailW(HDEVINFO handle, PSP_DEVICE_INTERFA
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const DWORD need = static_cast<DWORD>(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + (m->path.size() + 1) * sizeof(WCHAR));
+  const DWORD need = static_cast<DWORD>(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) +
+                                        (m->path.size() + 1) * sizeof(WCHAR));
   if (required) *required = need;
   // No buffer asks for the size; a buffer must carry this build's record size in cbSize.
   if (!detail) {
@@ -223,8 +241,8 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailW(HDEVINFO handle, PSP_DEVICE_INTERFA
   return TRUE;
 }
 
-BOOL WINAPI SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, PSP_DEVINFO_DATA device, DWORD property,
-                                              PDWORD type, PBYTE buffer, DWORD size, PDWORD required) {
+BOOL WINAPI SetupDiGetDeviceRegistryPropertyW(HDEVINFO handle, PSP_DEVINFO_DATA device, DWORD property, PDWORD type,
+                                              PBYTE buffer, DWORD size, PDWORD required) {
   auto set = SetOf(handle);
   if (!set) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -29,25 +29,37 @@ uint32_t ReadNumber(const std::string& path, uint32_t otherwise) {
 uint32_t WindowsErrorOfErrno(int error) {
   switch (error) {
     case EACCES:
-    case EPERM: return 5;      // ERROR_ACCESS_DENIED
-    case ENOMEM: return 8;     // ERROR_NOT_ENOUGH_MEMORY
-    case EINVAL: return 87;    // ERROR_INVALID_PARAMETER
-    case EBUSY: return 170;    // ERROR_BUSY
+    case EPERM:
+      return 5;  // ERROR_ACCESS_DENIED
+    case ENOMEM:
+      return 8;  // ERROR_NOT_ENOUGH_MEMORY
+    case EINVAL:
+      return 87;  // ERROR_INVALID_PARAMETER
+    case EBUSY:
+      return 170;  // ERROR_BUSY
     case ENODEV:
-    case ENXIO: return 1167;   // ERROR_DEVICE_NOT_CONNECTED
-    case ETIMEDOUT: return 121;  // ERROR_SEM_TIMEOUT
-    default: return 1117;      // ERROR_IO_DEVICE
+    case ENXIO:
+      return 1167;  // ERROR_DEVICE_NOT_CONNECTED
+    case ETIMEDOUT:
+      return 121;  // ERROR_SEM_TIMEOUT
+    default:
+      return 1117;  // ERROR_IO_DEVICE
   }
 }
 
 uint32_t WindowsErrorOfTransport(unsigned hostStatus, unsigned driverStatus) {
   switch (hostStatus) {
-    case 0: break;
-    case kDidTimeOut: return 121;
+    case 0:
+      break;
+    case kDidTimeOut:
+      return 121;
     case kDidNoConnect:
-    case kDidBadTarget: return 1167;
-    case kDidBusBusy: return 170;
-    default: return 1117;
+    case kDidBadTarget:
+      return 1167;
+    case kDidBusBusy:
+      return 170;
+    default:
+      return 1117;
   }
   const unsigned driver = driverStatus & 0x0F;
   if (driver == kDriverTimeout) return 121;
@@ -68,9 +80,13 @@ uint32_t HostSgIo::Open(const std::string& device, std::unique_ptr<HostSgIo>* ou
   return 0;
 }
 
-HostSgIo::~HostSgIo() { close(fd_); }
+HostSgIo::~HostSgIo() {
+  close(fd_);
+}
 
-int HostSgIo::Send(sg_io_hdr_t& request) { return ioctl(fd_, SG_IO, &request) < 0 ? errno : 0; }
+int HostSgIo::Send(sg_io_hdr_t& request) {
+  return ioctl(fd_, SG_IO, &request) < 0 ? errno : 0;
+}
 
 scsi::Result SgIoTarget::Execute(const scsi::Command& command) {
   scsi::Result result;
@@ -84,7 +100,9 @@ scsi::Result SgIoTarget::Execute(const scsi::Command& command) {
   h.mx_sb_len = sizeof sense;
   h.sbp = sense;
   const bool data = command.direction != scsi::Direction::None && command.data && command.length;
-  h.dxfer_direction = !data ? SG_DXFER_NONE : command.direction == scsi::Direction::In ? SG_DXFER_FROM_DEV : SG_DXFER_TO_DEV;
+  h.dxfer_direction = !data                                      ? SG_DXFER_NONE
+                      : command.direction == scsi::Direction::In ? SG_DXFER_FROM_DEV
+                                                                 : SG_DXFER_TO_DEV;
   h.dxferp = data ? command.data : nullptr;
   h.dxfer_len = data ? static_cast<unsigned>(command.length) : 0;
   // SG_IO counts its time-out in milliseconds.

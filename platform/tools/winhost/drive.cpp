@@ -1,5 +1,6 @@
 // winhost drive: the CD/DVD drives of a machine, emulated recorders or real drives of the host.
 #include <cstdio>
+#include <filesystem>
 
 #include <winhost/machine.h>
 
@@ -96,7 +97,8 @@ int Tray(Args& args, bool open) {
     c.cdbLength = 6;
     c.timeoutSeconds = 60;
     const scsi::Result r = target.Execute(c);
-    if (r.error || r.status != scsi::kGood) return Fail("drive: " + verb + " " + std::string(1, letter) + ": " + mmc::Recorder::Describe(r));
+    if (r.error || r.status != scsi::kGood)
+      return Fail("drive: " + verb + " " + std::string(1, letter) + ": " + mmc::Recorder::Describe(r));
     return kOk;
   }
   mmc::DriveState& s = d.session->state().drive;
@@ -141,7 +143,8 @@ int Drive(const Args& given) {
 }  // namespace
 
 char ParseDriveLetter(const std::string& text) {
-  const bool shape = (text.size() == 1 || (text.size() == 2 && text[1] == ':')) && std::isalpha(static_cast<unsigned char>(text[0]));
+  const bool shape =
+      (text.size() == 1 || (text.size() == 2 && text[1] == ':')) && std::isalpha(static_cast<unsigned char>(text[0]));
   if (!shape) throw UsageError{"'" + text + "' is not a drive letter"};
   return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
@@ -149,10 +152,12 @@ char ParseDriveLetter(const std::string& text) {
 bool OpenDrive(char letter, OpenedDrive* d, std::string* error) {
   d->letter = letter;
   d->folder = devices::RecorderFolder(MachineRoot(), letter);
-  if (!devices::ReadDriveConfig(d->folder, &d->config, error)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(d->folder + "/drive.conf", ec)) {
     *error = std::string(1, letter) + ": is not a CD/DVD drive of the machine";
     return false;
   }
+  if (!devices::ReadDriveConfig(d->folder, &d->config, error)) return false;
   if (!devices::ReadFaults(d->folder, &d->faults, error)) return false;
   d->session = devices::DriveSession::Open(d->folder, error);
   return d->session != nullptr;
@@ -161,16 +166,24 @@ bool OpenDrive(char letter, OpenedDrive* d, std::string* error) {
 std::string MediumStateWord(const mmc::Medium& m) {
   if (!m.present()) return "no medium";
   switch (m.recording()) {
-    case mmc::Recording::ReadOnly: return "complete";
-    case mmc::Recording::Random: return m.formatted() ? "formatted" : "unformatted";
-    case mmc::Recording::RestrictedOverwrite: return "formatted";
-    case mmc::Recording::PlusRw: return m.background() == mmc::BackgroundFormat::None ? "blank" : "formatted";
-    case mmc::Recording::Sequential: break;
+    case mmc::Recording::ReadOnly:
+      return "complete";
+    case mmc::Recording::Random:
+      return m.formatted() ? "formatted" : "unformatted";
+    case mmc::Recording::RestrictedOverwrite:
+      return "formatted";
+    case mmc::Recording::PlusRw:
+      return m.background() == mmc::BackgroundFormat::None ? "blank" : "formatted";
+    case mmc::Recording::Sequential:
+      break;
   }
   switch (m.Status()) {
-    case mmc::DiscStatus::Empty: return "blank";
-    case mmc::DiscStatus::Incomplete: return "appendable";
-    default: return "complete";
+    case mmc::DiscStatus::Empty:
+      return "blank";
+    case mmc::DiscStatus::Incomplete:
+      return "appendable";
+    default:
+      return "complete";
   }
 }
 

@@ -32,7 +32,8 @@ uint32_t NumberOption(Args& args, const char* name, uint32_t otherwise, uint32_t
   char* end = nullptr;
   const unsigned long v = std::strtoul(value.c_str(), &end, 0);
   if (value.empty() || *end || v < low || v > 0xFFFFFFFFul) {
-    throw UsageError{std::string(name) + " takes a number of at least " + std::to_string(low) + ", not '" + value + "'"};
+    throw UsageError{std::string(name) + " takes a number of at least " + std::to_string(low) + ", not '" + value +
+                     "'"};
   }
   return static_cast<uint32_t>(v);
 }
@@ -66,7 +67,8 @@ bool CopyContent(const std::string& from, const std::string& to, uint64_t* size,
   while (ok && in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::size_t n = static_cast<std::size_t>(in.gcount());
-    const bool zeros = std::all_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c == 0; });
+    const bool zeros =
+        std::all_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c == 0; });
     if (n && !zeros) ok = pwrite(fd, chunk.data(), n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
     offset += n;
   }
@@ -83,7 +85,8 @@ uint32_t FreeDeviceNumber() {
   for (char letter : devices::RecorderLetters(MachineRoot())) {
     mmc::DriveConfig c;
     std::string why;
-    if (devices::ReadDriveConfig(devices::RecorderFolder(MachineRoot(), letter), &c, &why)) used.push_back(c.deviceNumber);
+    if (devices::ReadDriveConfig(devices::RecorderFolder(MachineRoot(), letter), &c, &why))
+      used.push_back(c.deviceNumber);
   }
   uint32_t n = 0;
   while (std::find(used.begin(), used.end(), n) != used.end()) ++n;
@@ -118,7 +121,8 @@ int DriveAdd(Args& args) {
   config.bufferBytes = NumberOption(args, "--buffer", config.bufferBytes, 65536);
   config.maxTransfer = NumberOption(args, "--max-transfer", config.maxTransfer, 2048);
   if (TakeFlag(args, "--no-underrun-protection")) config.underrunProtection = false;
-  if (TakeOption(args, "--missing-features", &value)) config.missingFeatures = ListOption("--missing-features", value, 16, 0);
+  if (TakeOption(args, "--missing-features", &value))
+    config.missingFeatures = ListOption("--missing-features", value, 16, 0);
   RejectUnknownOptions(args);
   if (args.size() != 1) throw UsageError{args.empty() ? "LETTER is missing" : "too many arguments"};
   const char letter = ParseDriveLetter(args[0]);
@@ -126,8 +130,10 @@ int DriveAdd(Args& args) {
   // What goes into the tray.
   const mmc::MediumType* type = nullptr;
   if (hasDevice) {
-    if (hasProfile || !state.empty() || !content.empty()) throw UsageError{"--device takes no --profile, --state or --content"};
-    if (config.hostDevice.empty() || config.hostDevice[0] != '/') throw UsageError{"--device takes a device path such as /dev/sr0"};
+    if (hasProfile || !state.empty() || !content.empty())
+      throw UsageError{"--device takes no --profile, --state or --content"};
+    if (config.hostDevice.empty() || config.hostDevice[0] != '/')
+      throw UsageError{"--device takes a device path such as /dev/sr0"};
   } else {
     if (!hasProfile) throw UsageError{"--profile is missing"};
     if (profile != "none" && !(type = mmc::FindMediumType(profile))) {

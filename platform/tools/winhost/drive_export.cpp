@@ -44,7 +44,8 @@ int DriveExport(Args& args) {
   if (!OpenDrive(ParseDriveLetter(args[0]), &d, &error)) return Fail("drive: " + error);
   const std::string file = args[1];
   const mmc::Medium& m = d.session->state().drive.medium;
-  if (!d.config.hostDevice.empty()) return Fail("drive: export reads emulated drives; read a host drive with its own tools");
+  if (!d.config.hostDevice.empty())
+    return Fail("drive: export reads emulated drives; read a host drive with its own tools");
   if (!m.present()) return Fail("drive: " + std::string(1, d.letter) + ": has no medium");
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) return Fail("drive: " + file + " exists; export writes a new file");

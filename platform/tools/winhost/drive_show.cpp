@@ -12,19 +12,26 @@ namespace {
 
 const char* TrackState(const mmc::Track& t) {
   switch (t.state) {
-    case mmc::Track::State::Open: return t.written ? "open (being written)" : "open (blank)";
-    case mmc::Track::State::Reserved: return "reserved";
-    case mmc::Track::State::Closed: return "closed";
+    case mmc::Track::State::Open:
+      return t.written ? "open (being written)" : "open (blank)";
+    case mmc::Track::State::Reserved:
+      return "reserved";
+    case mmc::Track::State::Closed:
+      return "closed";
   }
   return "";
 }
 
 const char* OperationName(uint8_t ascq) {
   switch (ascq) {
-    case 0x01: return "spinning up";
-    case 0x04: return "formatting";
-    case 0x08: return "writing the lead-in";
-    default: return "busy (closing, blanking or flushing)";
+    case 0x01:
+      return "spinning up";
+    case 0x04:
+      return "formatting";
+    case 0x08:
+      return "writing the lead-in";
+    default:
+      return "busy (closing, blanking or flushing)";
   }
 }
 
@@ -37,8 +44,8 @@ void ShowMedium(const OpenedDrive& d) {
     std::printf("  medium:          none\n");
     return;
   }
-  std::printf("  medium:          %s, profile 0x%04X (%s)%s\n", m.type()->name, m.profile(), mmc::ProfileName(m.profile()),
-              d.faults.mediumAbsent ? " (the fault script hides it)" : "");
+  std::printf("  medium:          %s, profile 0x%04X (%s)%s\n", m.type()->name, m.profile(),
+              mmc::ProfileName(m.profile()), d.faults.mediumAbsent ? " (the fault script hides it)" : "");
   std::printf("  state:           %s\n", MediumStateWord(m).c_str());
   std::printf("  capacity:        %u blocks of 2048 bytes\n", m.capacity());
   switch (m.recording()) {
@@ -56,16 +63,19 @@ void ShowMedium(const OpenedDrive& d) {
       break;
     }
     case mmc::Recording::PlusRw: {
-      static const char* kBackground[] = {"never formatted", "background format interrupted", "background format running",
-                                          "background format complete"};
+      static const char* kBackground[] = {"never formatted", "background format interrupted",
+                                          "background format running", "background format complete"};
       std::printf("  format:          %s\n", kBackground[int(m.background())]);
       break;
     }
     case mmc::Recording::RestrictedOverwrite:
       std::printf("  formatted:       %u blocks%s\n", m.formatted(), m.intermediate() ? " (intermediate state)" : "");
       break;
-    case mmc::Recording::Random: std::printf("  formatted:       %u blocks\n", m.formatted()); break;
-    case mmc::Recording::ReadOnly: break;
+    case mmc::Recording::Random:
+      std::printf("  formatted:       %u blocks\n", m.formatted());
+      break;
+    case mmc::Recording::ReadOnly:
+      break;
   }
   std::printf("  recorded to:     block %u\n", m.RecordedEnd());
   for (const mmc::OpcEntry& e : m.opc()) {
@@ -89,9 +99,12 @@ int DriveShow(Args& args) {
   } else {
     std::printf("  identity:        %s %s %s%s\n", c.vendor.c_str(), c.product.c_str(), c.revision.c_str(),
                 d.faults.disk ? " (answers as a disk)" : "");
-    std::printf("  device:          CdRom%u, %s\n", c.deviceNumber, utf16::ToUtf8(devices::InterfacePath(c, d.letter)).c_str());
-    std::printf("  adapter:         transfers of up to %u bytes, alignment mask 0x%X\n", c.maxTransfer, c.alignmentMask);
-    std::printf("  buffer:          %u bytes, underrun protection %s\n", c.bufferBytes, c.underrunProtection ? "on offer" : "not offered");
+    std::printf("  device:          CdRom%u, %s\n", c.deviceNumber,
+                utf16::ToUtf8(devices::InterfacePath(c, d.letter)).c_str());
+    std::printf("  adapter:         transfers of up to %u bytes, alignment mask 0x%X\n", c.maxTransfer,
+                c.alignmentMask);
+    std::printf("  buffer:          %u bytes, underrun protection %s\n", c.bufferBytes,
+                c.underrunProtection ? "on offer" : "not offered");
     if (c.clockSpeed != 1) std::printf("  clock:           %g times real time\n", c.clockSpeed);
     ShowMedium(d);
     const mmc::DriveState& s = d.session->state().drive;
@@ -101,7 +114,8 @@ int DriveShow(Args& args) {
     const mmc::Recorder recorder(c, copy, none, unused, d.faults);
     std::string speeds;
     for (uint32_t v : recorder.Speeds()) speeds += (speeds.empty() ? "" : ", ") + std::to_string(v);
-    if (!speeds.empty()) std::printf("  write speeds:    %s kB/s%s\n", speeds.c_str(), s.writeSpeed ? "" : " (the fastest in use)");
+    if (!speeds.empty())
+      std::printf("  write speeds:    %s kB/s%s\n", speeds.c_str(), s.writeSpeed ? "" : " (the fastest in use)");
     if (s.writeSpeed) std::printf("  write speed:     %u kB/s\n", s.writeSpeed);
     mmc::ScaledClock clock(c.clockSpeed);
     const int64_t now = clock.Now();

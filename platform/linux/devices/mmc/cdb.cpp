@@ -10,8 +10,12 @@ namespace {
 
 using scsi::Direction;
 
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 struct Known {
   uint8_t opcode;
@@ -64,11 +68,17 @@ constexpr uint32_t kBlock = 2048;
 
 std::size_t CdbLengthOf(uint8_t opcode) {
   switch (opcode >> 5) {
-    case 0: return 6;
-    case 1: case 2: return 10;
-    case 4: return 16;
-    case 5: return 12;
-    default: return 10;  // groups 3, 6 and 7 are reserved or vendor specific
+    case 0:
+      return 6;
+    case 1:
+    case 2:
+      return 10;
+    case 4:
+      return 16;
+    case 5:
+      return 12;
+    default:
+      return 10;  // groups 3, 6 and 7 are reserved or vendor specific
   }
 }
 
@@ -249,7 +259,8 @@ int OpcodeOfName(const char* name) {
   const auto squeeze = [](const char* s) {
     std::string r;
     for (; *s; ++s) {
-      if (std::isalnum(static_cast<unsigned char>(*s))) r += static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
+      if (std::isalnum(static_cast<unsigned char>(*s)))
+        r += static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
     }
     return r;
   };

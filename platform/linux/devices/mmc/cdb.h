@@ -52,8 +52,8 @@ struct Cdb {
   uint8_t opcode = 0;
   scsi::Direction direction = scsi::Direction::None;
   uint32_t length = 0;
-  uint32_t lba = 0;      // READ, WRITE, SYNCHRONIZE CACHE, BLANK; track or session number for READ TRACK INFORMATION
-  uint32_t blocks = 0;   // READ, WRITE; reservation size for RESERVE TRACK
+  uint32_t lba = 0;     // READ, WRITE, SYNCHRONIZE CACHE, BLANK; track or session number for READ TRACK INFORMATION
+  uint32_t blocks = 0;  // READ, WRITE; reservation size for RESERVE TRACK
   bool immediate = false;
   uint8_t type = 0;      // GET CONFIGURATION RT, READ TRACK INFORMATION address type, READ DISC INFORMATION
                          // data type, CLOSE function, BLANK type, GET PERFORMANCE type, TOC format,
@@ -61,12 +61,12 @@ struct Cdb {
   uint16_t feature = 0;  // GET CONFIGURATION starting feature; CLOSE TRACK/SESSION track number
   uint8_t page = 0;      // MODE SENSE page code
   uint8_t pageControl = 0;
-  bool flag = false;     // INQUIRY EVPD, SEND OPC DoOpc, MODE SENSE DBD, READ TOC MSF, FORMAT UNIT FmtData
-  bool flag2 = false;    // FORMAT UNIT CmpList
-  bool loadEject = false, start = false;  // START STOP UNIT
-  uint8_t prevent = 0;                    // PREVENT ALLOW MEDIUM REMOVAL
-  uint8_t rotation = 0;                   // SET CD SPEED rotational control
-  uint16_t readSpeed = 0, writeSpeed = 0; // SET CD SPEED, kB/s (0xFFFF: the fastest)
+  bool flag = false;   // INQUIRY EVPD, SEND OPC DoOpc, MODE SENSE DBD, READ TOC MSF, FORMAT UNIT FmtData
+  bool flag2 = false;  // FORMAT UNIT CmpList
+  bool loadEject = false, start = false;   // START STOP UNIT
+  uint8_t prevent = 0;                     // PREVENT ALLOW MEDIUM REMOVAL
+  uint8_t rotation = 0;                    // SET CD SPEED rotational control
+  uint16_t readSpeed = 0, writeSpeed = 0;  // SET CD SPEED, kB/s (0xFFFF: the fastest)
 };
 
 // The length of a CDB by its operation code's group (SPC-3 4.3.4.1): 6, 10, 12 or 16 bytes.

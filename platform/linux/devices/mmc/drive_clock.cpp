@@ -15,7 +15,8 @@ int64_t ScaledClock::Now() {
 }
 
 void ScaledClock::Sleep(int64_t ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(double(ms) * 1000.0 / speed_)));
+  if (ms > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(double(ms) * 1000.0 / speed_)));
 }
 
 }  // namespace winhost::mmc

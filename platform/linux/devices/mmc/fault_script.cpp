@@ -134,6 +134,8 @@ std::optional<FaultScript> ParseFaultScript(const std::string& text, std::string
       script.removalPrevented = true;
     } else if (joined == "device disk") {
       script.disk = true;
+    } else if (joined == "interface absent") {
+      script.noInterface = true;
     } else if (w.size() >= 3) {
       FaultRule rule;
       if (w[0] == "any") {
@@ -157,7 +159,8 @@ std::optional<FaultScript> ParseFaultScript(const std::string& text, std::string
       }
       script.rules.push_back(rule);
     } else {
-      *error = "line " + std::to_string(number) + ": expected COMMAND CALLS ANSWER, 'medium absent', "
+      *error = "line " + std::to_string(number) +
+               ": expected COMMAND CALLS ANSWER, 'medium absent', "
                "'removal prevented' or 'device disk'";
       return std::nullopt;
     }

@@ -5,6 +5,7 @@
 //   medium absent             the drive has no medium, whatever is in its tray
 //   removal prevented         the medium cannot be ejected (as if another program held it)
 //   device disk               the device is a disk, not a CD/DVD device
+//   interface absent          the drive has no CD-ROM device interface (the setup API does not list it)
 //
 // COMMAND is a name ("WRITE(10)", "write10", "READ_DISC_INFORMATION") or an operation code
 // ("0x2A"). CALLS counts the command's calls since the drive was added: "3" the third, "3+" the
@@ -48,6 +49,7 @@ struct FaultScript {
   bool mediumAbsent = false;
   bool removalPrevented = false;
   bool disk = false;
+  bool noInterface = false;
 
   // The answer for the `call`-th call (from 1) of the command, or nothing.
   const FaultAnswer* Match(uint8_t opcode, uint32_t call) const;

@@ -9,20 +9,36 @@ namespace winhost::mmc {
 namespace {
 
 // The profiles the drive supports, listed in descending order as drives list them.
-constexpr uint16_t kProfiles[] = {
-    profile::kHdDvdRam, profile::kHdDvdR, profile::kHdDvdRom, profile::kBdRe, profile::kBdRRandom,
-    profile::kBdRSequential, profile::kBdRom, profile::kDvdPlusRDualLayer, profile::kDvdPlusRwDualLayer,
-    profile::kDvdPlusR, profile::kDvdPlusRw, profile::kDvdRDualLayer, profile::kDvdRwSequential,
-    profile::kDvdRwRestricted, profile::kDvdRam, profile::kDvdR, profile::kDvdRom, profile::kCdRw, profile::kCdR,
-    profile::kCdRom};
+constexpr uint16_t kProfiles[] = {profile::kHdDvdRam,
+                                  profile::kHdDvdR,
+                                  profile::kHdDvdRom,
+                                  profile::kBdRe,
+                                  profile::kBdRRandom,
+                                  profile::kBdRSequential,
+                                  profile::kBdRom,
+                                  profile::kDvdPlusRDualLayer,
+                                  profile::kDvdPlusRwDualLayer,
+                                  profile::kDvdPlusR,
+                                  profile::kDvdPlusRw,
+                                  profile::kDvdRDualLayer,
+                                  profile::kDvdRwSequential,
+                                  profile::kDvdRwRestricted,
+                                  profile::kDvdRam,
+                                  profile::kDvdR,
+                                  profile::kDvdRom,
+                                  profile::kCdRw,
+                                  profile::kCdR,
+                                  profile::kCdRom};
 
 // Feature codes in ascending order (MMC-5 5.3).
-constexpr uint16_t kFeatures[] = {0x0000, 0x0001, 0x0002, 0x0003, 0x0010, 0x001D, 0x001E, 0x001F, 0x0020,
-                                  0x0021, 0x0023, 0x0024, 0x0026, 0x0027, 0x002A, 0x002B, 0x002C, 0x002D,
-                                  0x002E, 0x002F, 0x0038, 0x003A, 0x003B, 0x0040, 0x0041, 0x0050, 0x0051,
-                                  0x0100, 0x0105, 0x0107, 0x0108};
+constexpr uint16_t kFeatures[] = {0x0000, 0x0001, 0x0002, 0x0003, 0x0010, 0x001D, 0x001E, 0x001F,
+                                  0x0020, 0x0021, 0x0023, 0x0024, 0x0026, 0x0027, 0x002A, 0x002B,
+                                  0x002C, 0x002D, 0x002E, 0x002F, 0x0038, 0x003A, 0x003B, 0x0040,
+                                  0x0041, 0x0050, 0x0051, 0x0100, 0x0105, 0x0107, 0x0108};
 
-bool Is(uint16_t p, std::initializer_list<uint16_t> set) { return std::find(set.begin(), set.end(), p) != set.end(); }
+bool Is(uint16_t p, std::initializer_list<uint16_t> set) {
+  return std::find(set.begin(), set.end(), p) != set.end();
+}
 
 }  // namespace
 
@@ -48,7 +64,8 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
   switch (code) {
     case 0x0000:  // Profile List
       current = persistent = true;
-      for (uint16_t profile : kProfiles) data.insert(data.end(), {uint8_t(profile >> 8), uint8_t(profile), uint8_t(profile == p ? 1 : 0), 0});
+      for (uint16_t profile : kProfiles)
+        data.insert(data.end(), {uint8_t(profile >> 8), uint8_t(profile), uint8_t(profile == p ? 1 : 0), 0});
       break;
     case 0x0001:  // Core: ATAPI, device busy events, INQUIRY 2
       current = persistent = true, version = 2;
@@ -69,8 +86,10 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
       put32(kBlockSize);
       data.insert(data.end(), {0, uint8_t(bd ? 32 : dvd || hd ? 16 : 1), 0x01, 0});
       break;
-    case 0x001D: current = cd; break;  // Multi-Read
-    case 0x001E:                       // CD Read
+    case 0x001D:
+      current = cd;
+      break;      // Multi-Read
+    case 0x001E:  // CD Read
       current = cd, version = 2;
       data = {0, 0, 0, 0};
       break;
@@ -90,15 +109,18 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
       break;
     case 0x0023:  // Formattable
       current = Is(p, {kDvdPlusRw, kDvdPlusRwDualLayer, kDvdRwRestricted, kDvdRwSequential, kDvdRam, kBdRe,
-                       kBdRSequential, kHdDvdRam}), version = 1;
+                       kBdRSequential, kHdDvdRam}),
+      version = 1;
       data = {uint8_t(bd ? 0x0E : 0), 0, 0, 0, 0, 0, 0, 0};
       break;
     case 0x0024:  // Hardware Defect Management
       current = Is(p, {kDvdRam, kBdRe, kHdDvdRam}) || (p == kBdRSequential && m.bdrFormatted()), version = 1;
       data = {0x80, 0, 0, 0};
       break;
-    case 0x0026: current = p == kDvdRwRestricted; break;  // Restricted Overwrite
-    case 0x0027:                                           // CD-RW CAV Write
+    case 0x0026:
+      current = p == kDvdRwRestricted;
+      break;      // Restricted Overwrite
+    case 0x0027:  // CD-RW CAV Write
       current = p == kCdRw;
       data = {0, 0, 0, 0};
       break;
@@ -126,8 +148,10 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
       current = Is(p, {kDvdR, kDvdRwSequential, kDvdRwRestricted, kDvdRDualLayer}), version = 2;
       data = {uint8_t((config_.underrunProtection ? 0x40 : 0) | 0x08 | 0x04 | 0x02), 0, 0, 0};
       break;
-    case 0x0038: current = p == kBdRSequential && m.powFormatted(); break;  // BD-R Pseudo-Overwrite
-    case 0x003A:                                                            // DVD+RW Dual Layer
+    case 0x0038:
+      current = p == kBdRSequential && m.powFormatted();
+      break;      // BD-R Pseudo-Overwrite
+    case 0x003A:  // DVD+RW Dual Layer
       current = p == kDvdPlusRwDualLayer, version = 1;
       data = {0x01, 0x02, 0, 0};
       break;
@@ -154,8 +178,10 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
       current = Is(p, {kHdDvdR, kHdDvdRam});
       data = {0x01, 0, 0x01, 0};
       break;
-    case 0x0100: current = persistent = true; break;  // Power Management
-    case 0x0105:                                      // Timeout
+    case 0x0100:
+      current = persistent = true;
+      break;      // Power Management
+    case 0x0105:  // Timeout
       current = persistent = true, version = 1;
       data = {0, 0, 0, 0};
       break;
@@ -168,10 +194,11 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
       data.assign(config_.serial.begin(), config_.serial.end());
       data.resize((data.size() + 3) / 4 * 4, ' ');
       break;
-    default: return {};
+    default:
+      return {};
   }
-  std::vector<uint8_t> f = {uint8_t(code >> 8), uint8_t(code), uint8_t(version << 2 | (persistent ? 2 : 0) | (current ? 1 : 0)),
-                            uint8_t(data.size())};
+  std::vector<uint8_t> f = {uint8_t(code >> 8), uint8_t(code),
+                            uint8_t(version << 2 | (persistent ? 2 : 0) | (current ? 1 : 0)), uint8_t(data.size())};
   f.insert(f.end(), data.begin(), data.end());
   return f;
 }
@@ -182,7 +209,8 @@ Recorder::Reply Recorder::GetConfiguration(const Cdb& cdb) {
   std::vector<uint8_t> b(8, 0);
   b[6] = uint8_t(current >> 8), b[7] = uint8_t(current);
   for (uint16_t code : kFeatures) {
-    if (std::find(config_.missingFeatures.begin(), config_.missingFeatures.end(), code) != config_.missingFeatures.end()) {
+    if (std::find(config_.missingFeatures.begin(), config_.missingFeatures.end(), code) !=
+        config_.missingFeatures.end()) {
       continue;
     }
     // RT 00b: every feature from the starting one; 01b: the current ones; 10b: the starting one only.

@@ -44,28 +44,50 @@ const MediumType* FindMediumType(const std::string& name) {
 
 const char* ProfileName(uint16_t p) {
   switch (p) {
-    case profile::kNone: return "no medium";
-    case profile::kCdRom: return "CD-ROM";
-    case profile::kCdR: return "CD-R";
-    case profile::kCdRw: return "CD-RW";
-    case profile::kDvdRom: return "DVD-ROM";
-    case profile::kDvdR: return "DVD-R sequential recording";
-    case profile::kDvdRam: return "DVD-RAM";
-    case profile::kDvdRwRestricted: return "DVD-RW restricted overwrite";
-    case profile::kDvdRwSequential: return "DVD-RW sequential recording";
-    case profile::kDvdRDualLayer: return "DVD-R dual layer sequential recording";
-    case profile::kDvdPlusRw: return "DVD+RW";
-    case profile::kDvdPlusR: return "DVD+R";
-    case profile::kDvdPlusRwDualLayer: return "DVD+RW dual layer";
-    case profile::kDvdPlusRDualLayer: return "DVD+R dual layer";
-    case profile::kBdRom: return "BD-ROM";
-    case profile::kBdRSequential: return "BD-R sequential recording";
-    case profile::kBdRRandom: return "BD-R random recording";
-    case profile::kBdRe: return "BD-RE";
-    case profile::kHdDvdRom: return "HD DVD-ROM";
-    case profile::kHdDvdR: return "HD DVD-R";
-    case profile::kHdDvdRam: return "HD DVD-RAM";
-    default: return "unknown";
+    case profile::kNone:
+      return "no medium";
+    case profile::kCdRom:
+      return "CD-ROM";
+    case profile::kCdR:
+      return "CD-R";
+    case profile::kCdRw:
+      return "CD-RW";
+    case profile::kDvdRom:
+      return "DVD-ROM";
+    case profile::kDvdR:
+      return "DVD-R sequential recording";
+    case profile::kDvdRam:
+      return "DVD-RAM";
+    case profile::kDvdRwRestricted:
+      return "DVD-RW restricted overwrite";
+    case profile::kDvdRwSequential:
+      return "DVD-RW sequential recording";
+    case profile::kDvdRDualLayer:
+      return "DVD-R dual layer sequential recording";
+    case profile::kDvdPlusRw:
+      return "DVD+RW";
+    case profile::kDvdPlusR:
+      return "DVD+R";
+    case profile::kDvdPlusRwDualLayer:
+      return "DVD+RW dual layer";
+    case profile::kDvdPlusRDualLayer:
+      return "DVD+R dual layer";
+    case profile::kBdRom:
+      return "BD-ROM";
+    case profile::kBdRSequential:
+      return "BD-R sequential recording";
+    case profile::kBdRRandom:
+      return "BD-R random recording";
+    case profile::kBdRe:
+      return "BD-RE";
+    case profile::kHdDvdRom:
+      return "HD DVD-ROM";
+    case profile::kHdDvdR:
+      return "HD DVD-R";
+    case profile::kHdDvdRam:
+      return "HD DVD-RAM";
+    default:
+      return "unknown";
   }
 }
 

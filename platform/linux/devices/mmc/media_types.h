@@ -10,33 +10,33 @@ namespace winhost::mmc {
 
 // MMC-5 profile numbers (6.6.2.1, table of profiles).
 namespace profile {
-constexpr uint16_t kNone = 0x0000, kCdRom = 0x0008, kCdR = 0x0009, kCdRw = 0x000A, kDvdRom = 0x0010,
-                   kDvdR = 0x0011, kDvdRam = 0x0012, kDvdRwRestricted = 0x0013, kDvdRwSequential = 0x0014,
-                   kDvdRDualLayer = 0x0015, kDvdPlusRw = 0x001A, kDvdPlusR = 0x001B, kDvdPlusRwDualLayer = 0x002A,
-                   kDvdPlusRDualLayer = 0x002B, kBdRom = 0x0040, kBdRSequential = 0x0041, kBdRRandom = 0x0042,
-                   kBdRe = 0x0043, kHdDvdRom = 0x0050, kHdDvdR = 0x0051, kHdDvdRam = 0x0052;
+constexpr uint16_t kNone = 0x0000, kCdRom = 0x0008, kCdR = 0x0009, kCdRw = 0x000A, kDvdRom = 0x0010, kDvdR = 0x0011,
+                   kDvdRam = 0x0012, kDvdRwRestricted = 0x0013, kDvdRwSequential = 0x0014, kDvdRDualLayer = 0x0015,
+                   kDvdPlusRw = 0x001A, kDvdPlusR = 0x001B, kDvdPlusRwDualLayer = 0x002A, kDvdPlusRDualLayer = 0x002B,
+                   kBdRom = 0x0040, kBdRSequential = 0x0041, kBdRRandom = 0x0042, kBdRe = 0x0043, kHdDvdRom = 0x0050,
+                   kHdDvdR = 0x0051, kHdDvdRam = 0x0052;
 }
 
 enum class Family : uint8_t { Cd, Dvd, Bd, HdDvd };
 
 // How a medium is recorded.
 enum class Recording : uint8_t {
-  ReadOnly,             // pressed discs
-  Sequential,           // tracks and sessions written front to back (CD-R/RW, DVD±R, DVD-RW sequential, BD-R, HD DVD-R)
+  ReadOnly,    // pressed discs
+  Sequential,  // tracks and sessions written front to back (CD-R/RW, DVD±R, DVD-RW sequential, BD-R, HD DVD-R)
   RestrictedOverwrite,  // DVD-RW formatted: 32 KiB units anywhere in the formatted area
   PlusRw,               // DVD+RW: formatted in the background, written anywhere
   Random,               // DVD-RAM, BD-RE, HD DVD-RAM: formatted, written anywhere
 };
 
 struct MediumType {
-  const char* name;     // as `winhost drive add --profile` takes it
-  uint16_t profile;     // the profile a blank medium of this kind has
+  const char* name;  // as `winhost drive add --profile` takes it
+  uint16_t profile;  // the profile a blank medium of this kind has
   Family family;
   Recording recording;
-  bool erasable;        // rewritable (READ DISC INFORMATION's Erasable bit)
-  bool pow;             // BD-R formatted for pseudo-overwrite
-  uint32_t capacity;    // blocks of 2048 bytes
-  uint32_t oneXTenths;  // 1x in tenths of kB/s (CD 176.4 kB/s)
+  bool erasable;                 // rewritable (READ DISC INFORMATION's Erasable bit)
+  bool pow;                      // BD-R formatted for pseudo-overwrite
+  uint32_t capacity;             // blocks of 2048 bytes
+  uint32_t oneXTenths;           // 1x in tenths of kB/s (CD 176.4 kB/s)
   std::vector<uint16_t> speeds;  // write speeds, multiples of 1x, fastest first
 };
 

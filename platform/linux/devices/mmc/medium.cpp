@@ -9,7 +9,9 @@ namespace {
 // restricted overwrite is written in, and the padding of a closed DVD track.
 constexpr uint32_t kEccBlock = 16;
 
-uint32_t RoundUp(uint32_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
+uint32_t RoundUp(uint32_t value, uint32_t unit) {
+  return (value + unit - 1) / unit * unit;
+}
 
 // BD-RE and BD-R formatted with the default spare areas (MMC-5 6.24.3.2, format types 00h, 30h
 // and 32h) lose this much of the 25 GB.
@@ -54,9 +56,12 @@ void Medium::AddOpenTrack(uint32_t start) {
 // border-in (about 32 MiB, approximated); BD and HD DVD sessions follow each other directly.
 uint32_t Medium::SessionGap() const {
   switch (type_->family) {
-    case Family::Cd: return closedSessions_ <= 1 ? 11400 : 6900;
-    case Family::Dvd: return 16384;
-    default: return 0;
+    case Family::Cd:
+      return closedSessions_ <= 1 ? 11400 : 6900;
+    case Family::Dvd:
+      return 16384;
+    default:
+      return 0;
   }
 }
 
@@ -80,14 +85,20 @@ uint32_t Medium::Sessions() const {
 
 DiscStatus Medium::Status() const {
   switch (recording()) {
-    case Recording::ReadOnly: return DiscStatus::Complete;
-    case Recording::Random: return DiscStatus::Others;
-    case Recording::PlusRw: return background_ == BackgroundFormat::None ? DiscStatus::Empty : DiscStatus::Complete;
-    case Recording::RestrictedOverwrite: return DiscStatus::Complete;
-    case Recording::Sequential: break;
+    case Recording::ReadOnly:
+      return DiscStatus::Complete;
+    case Recording::Random:
+      return DiscStatus::Others;
+    case Recording::PlusRw:
+      return background_ == BackgroundFormat::None ? DiscStatus::Empty : DiscStatus::Complete;
+    case Recording::RestrictedOverwrite:
+      return DiscStatus::Complete;
+    case Recording::Sequential:
+      break;
   }
   if (finalized_) return DiscStatus::Complete;
-  const bool anyData = std::any_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.written > 0 || t.state != Track::State::Open; });
+  const bool anyData = std::any_of(tracks_.begin(), tracks_.end(),
+                                   [](const Track& t) { return t.written > 0 || t.state != Track::State::Open; });
   // A formatted BD-R holds its disc management structures: it is no longer empty (MMC-5 6.22.3.1.4).
   return anyData || closedSessions_ > 0 || bdrFormatted_ ? DiscStatus::Incomplete : DiscStatus::Empty;
 }
@@ -112,8 +123,10 @@ uint32_t Medium::RecordedEnd() const {
       return end;
     }
     case Recording::RestrictedOverwrite:
-    case Recording::Random: return formatted_;
-    default: return background_ == BackgroundFormat::None && recording() == Recording::PlusRw ? 0 : capacity_;
+    case Recording::Random:
+      return formatted_;
+    default:
+      return background_ == BackgroundFormat::None && recording() == Recording::PlusRw ? 0 : capacity_;
   }
 }
 
@@ -121,7 +134,8 @@ std::optional<Sense> Medium::Write(uint32_t lba, uint32_t blocks, const WritePar
   if (!type_) return sense::kNoMediumTrayClosed;
   const uint64_t end = uint64_t(lba) + blocks;
   switch (recording()) {
-    case Recording::ReadOnly: return sense::kCannotWriteIncompatibleFormat;
+    case Recording::ReadOnly:
+      return sense::kCannotWriteIncompatibleFormat;
     case Recording::PlusRw:
       if (background_ == BackgroundFormat::None) return sense::kMediumNotFormatted;
       return end <= capacity_ ? std::nullopt : std::optional<Sense>(sense::kLbaOutOfRange);
@@ -137,7 +151,8 @@ std::optional<Sense> Medium::Write(uint32_t lba, uint32_t blocks, const WritePar
       if (!intermediate_ || lba != formatted_) return sense::kInvalidWriteAddress;
       formatted_ = static_cast<uint32_t>(end);
       return std::nullopt;
-    case Recording::Sequential: break;
+    case Recording::Sequential:
+      break;
   }
   if (finalized_) return sense::kInvalidWriteAddress;
   if (UsesWriteParameters()) {
@@ -158,7 +173,8 @@ std::optional<Sense> Medium::Write(uint32_t lba, uint32_t blocks, const WritePar
   for (Track& t : tracks_) {
     if (t.state == Track::State::Closed || t.session != closedSessions_ + 1 || lba != t.Nwa()) continue;
     if (t.damaged) return sense::kInvalidWriteAddress;
-    if (UsesWriteParameters() && params.writeType == WriteParameters::kSessionAtOnce && t.state != Track::State::Reserved) {
+    if (UsesWriteParameters() && params.writeType == WriteParameters::kSessionAtOnce &&
+        t.state != Track::State::Reserved) {
       return sense::kCommandSequenceError;
     }
     if (t.state == Track::State::Reserved && end > uint64_t(t.start) + t.size) return sense::kEndOfUserArea;
@@ -199,7 +215,8 @@ std::optional<Sense> Medium::Reserve(uint32_t blocks, const WriteParameters& par
   if (!type_) return sense::kNoMediumTrayClosed;
   if (recording() != Recording::Sequential || profile_ == profile::kBdRSequential) return sense::kIncompatibleMedium;
   Track* open = tracks_.empty() || finalized_ ? nullptr : &tracks_.back();
-  if (!open || open->state != Track::State::Open || open->written > 0 || blocks == 0) return sense::kCommandSequenceError;
+  if (!open || open->state != Track::State::Open || open->written > 0 || blocks == 0)
+    return sense::kCommandSequenceError;
   const uint32_t size = type_->family == Family::Cd ? blocks : RoundUp(blocks, kEccBlock);
   if (uint64_t(open->start) + size > capacity_) return sense::kLbaOutOfRange;
   open->state = Track::State::Reserved;
@@ -215,8 +232,10 @@ std::optional<Sense> Medium::Reserve(uint32_t blocks, const WriteParameters& par
 std::optional<Sense> Medium::Close(uint8_t function, uint16_t track, const WriteParameters& params) {
   if (!type_) return sense::kNoMediumTrayClosed;
   switch (recording()) {
-    case Recording::ReadOnly: return sense::kCannotWriteIncompatibleFormat;
-    case Recording::Random: return std::nullopt;  // nothing to close on a random-writable disc
+    case Recording::ReadOnly:
+      return sense::kCannotWriteIncompatibleFormat;
+    case Recording::Random:
+      return std::nullopt;  // nothing to close on a random-writable disc
     case Recording::PlusRw:
       if (function != 2 && function != 3) return sense::kInvalidFieldInCdb;
       if (background_ == BackgroundFormat::None) return sense::kCommandSequenceError;
@@ -228,7 +247,8 @@ std::optional<Sense> Medium::Close(uint8_t function, uint16_t track, const Write
       if (function != 2 && function != 3) return sense::kInvalidFieldInCdb;
       intermediate_ = false;
       return std::nullopt;
-    case Recording::Sequential: break;
+    case Recording::Sequential:
+      break;
   }
   if (finalized_) return sense::kCommandSequenceError;
   const bool dvdPlus = profile_ == profile::kDvdPlusR || profile_ == profile::kDvdPlusRDualLayer;
@@ -296,7 +316,8 @@ std::vector<FormatDescriptor> Medium::FormatDescriptors() const {
   if (!type_) return {};
   const uint32_t cap = type_->capacity;
   switch (recording()) {
-    case Recording::PlusRw: return {{cap, 0x26, 0}};
+    case Recording::PlusRw:
+      return {{cap, 0x26, 0}};
     case Recording::RestrictedOverwrite: {
       std::vector<FormatDescriptor> d = {{cap, 0x00, kEccBlock}, {cap, 0x10, kEccBlock}};
       if (intermediate_ || formatted_ < cap) d.push_back({cap, 0x13, kEccBlock});
@@ -305,20 +326,24 @@ std::vector<FormatDescriptor> Medium::FormatDescriptors() const {
     }
     case Recording::Random:
       if (type_->family == Family::Bd) {
-        return {{cap - kBdDefaultSpare, 0x00, 0},     {cap - kBdDefaultSpare, 0x30, 0},
-                {cap - kBdLargeSpare, 0x30, 0},       {cap - kBdSmallSpare, 0x30, 0},
+        return {{cap - kBdDefaultSpare, 0x00, 0},
+                {cap - kBdDefaultSpare, 0x30, 0},
+                {cap - kBdLargeSpare, 0x30, 0},
+                {cap - kBdSmallSpare, 0x30, 0},
                 {cap, 0x31, 0}};
       }
       return {{cap, 0x00, kBlockSize}};
     case Recording::Sequential:
-      if (profile_ == profile::kDvdRwSequential) return {{cap, 0x00, kEccBlock}, {cap, 0x10, kEccBlock}, {cap, 0x15, kEccBlock}};
+      if (profile_ == profile::kDvdRwSequential)
+        return {{cap, 0x00, kEccBlock}, {cap, 0x10, kEccBlock}, {cap, 0x15, kEccBlock}};
       if (profile_ == profile::kBdRSequential && !bdrFormatted_ && Status() == DiscStatus::Empty) {
         // Format subtypes of type 32h: 00b SRM with pseudo-overwrite, 01b SRM without.
         const FormatDescriptor pow{cap - kBdDefaultSpare, 0x32, 0}, plain{cap - kBdDefaultSpare, 0x32, 1};
         return type_->pow ? std::vector<FormatDescriptor>{pow, plain} : std::vector<FormatDescriptor>{plain, pow};
       }
       return {};
-    case Recording::ReadOnly: return {};
+    case Recording::ReadOnly:
+      return {};
   }
   return {};
 }
@@ -405,19 +430,24 @@ Medium Medium::Recorded(const MediumType* type, uint32_t blocks, bool finished) 
       params.writeType = m.IsCd() ? WriteParameters::kTrackAtOnce : WriteParameters::kPacket;
       params.multiSession = finished ? 0 : 3;
       m.Write(0, blocks, params);
-      const uint8_t function = !finished                                  ? 2
-                               : m.profile_ == profile::kDvdPlusR ||
-                                         m.profile_ == profile::kDvdPlusRDualLayer
-                                   ? 5
-                               : m.UsesWriteParameters() ? 2
-                                                         : 6;
+      const uint8_t function = !finished                                                                       ? 2
+                               : m.profile_ == profile::kDvdPlusR || m.profile_ == profile::kDvdPlusRDualLayer ? 5
+                               : m.UsesWriteParameters()                                                       ? 2
+                                                                                                               : 6;
       m.Close(function, 1, params);
       break;
     }
-    case Recording::PlusRw: m.background_ = finished ? BackgroundFormat::Complete : BackgroundFormat::Stopped; break;
-    case Recording::Random: m.formatted_ = m.FormatDescriptors().front().blocks; break;
-    case Recording::ReadOnly: m.capacity_ = blocks; break;
-    case Recording::RestrictedOverwrite: break;
+    case Recording::PlusRw:
+      m.background_ = finished ? BackgroundFormat::Complete : BackgroundFormat::Stopped;
+      break;
+    case Recording::Random:
+      m.formatted_ = m.FormatDescriptors().front().blocks;
+      break;
+    case Recording::ReadOnly:
+      m.capacity_ = blocks;
+      break;
+    case Recording::RestrictedOverwrite:
+      break;
   }
   return m;
 }

@@ -24,8 +24,8 @@ struct Track {
   uint32_t written = 0;  // blocks written from its start
   State state = State::Open;
   bool damaged = false;
-  bool packet = false;       // written incrementally (packet or incremental streaming)
-  uint32_t packetSize = 0;   // fixed packet size in blocks; 0 for variable packets or none
+  bool packet = false;      // written incrementally (packet or incremental streaming)
+  uint32_t packetSize = 0;  // fixed packet size in blocks; 0 for variable packets or none
   uint32_t Nwa() const { return start + written; }
   uint32_t End() const { return start + (state == State::Open ? written : size); }
 };
@@ -50,7 +50,7 @@ struct WriteParameters {
   uint8_t multiSession = 0;        // 00b: no next session; 11b (or 01b): a next session is allowed
   bool fixedPacket = false;
   uint8_t trackMode = 4;
-  uint8_t dataBlockType = 8;       // Mode 1, 2048-byte user data
+  uint8_t dataBlockType = 8;  // Mode 1, 2048-byte user data
   uint32_t packetSize = 0;
 };
 

@@ -82,7 +82,8 @@ std::optional<std::vector<uint8_t>> Medium::TrackInformation(uint8_t addressType
   // Overwritable and read-only media have one track covering the user area.
   Track whole;
   whole.state = Track::State::Closed;
-  whole.size = recording() == Recording::RestrictedOverwrite || recording() == Recording::Random ? formatted_ : capacity_;
+  whole.size =
+      recording() == Recording::RestrictedOverwrite || recording() == Recording::Random ? formatted_ : capacity_;
   whole.written = whole.size;
   whole.packet = recording() != Recording::ReadOnly;
   whole.packetSize = type_->family == Family::Bd ? 32 : 16;
@@ -128,14 +129,14 @@ std::optional<std::vector<uint8_t>> Medium::TrackInformation(uint8_t addressType
   std::vector<uint8_t> b(48, 0);
   Put16(b, 0, 46);
   const bool open = t->state == Track::State::Open;
-  const bool writable = !single && !finalized_ && t->session == closedSessions_ + 1 && t->state != Track::State::Closed &&
-                        !t->damaged && (open || t->written < t->size);
+  const bool writable = !single && !finalized_ && t->session == closedSessions_ + 1 &&
+                        t->state != Track::State::Closed && !t->damaged && (open || t->written < t->size);
   // An empty track takes its recording mode from the current write parameters.
   const bool packet = t->written == 0 && open && UsesWriteParameters() ? params.writeType == WriteParameters::kPacket
-                      : t->written == 0 && open                      ? true
-                                                                     : t->packet;
-  const uint32_t packetSize = t->written == 0 && open && UsesWriteParameters() ? (params.fixedPacket ? params.packetSize : 0)
-                                                                               : t->packetSize;
+                      : t->written == 0 && open                        ? true
+                                                                       : t->packet;
+  const uint32_t packetSize =
+      t->written == 0 && open && UsesWriteParameters() ? (params.fixedPacket ? params.packetSize : 0) : t->packetSize;
   b[2] = uint8_t(t->number);
   b[3] = uint8_t(t->session);
   b[5] = uint8_t((t->damaged ? 0x20 : 0) | (packet ? 5 : 4));
@@ -171,7 +172,10 @@ std::vector<uint8_t> Medium::FormatCapacities() const {
         blocks = capacity_;
         kind = background_ == BackgroundFormat::None ? 1 : 2;
         break;
-      case Recording::RestrictedOverwrite: blocks = formatted_; kind = 2; break;
+      case Recording::RestrictedOverwrite:
+        blocks = formatted_;
+        kind = 2;
+        break;
       case Recording::Random:
         blocks = formatted_ ? formatted_ : offered.empty() ? capacity_ : offered.front().blocks;
         kind = formatted_ ? 2 : 1;
@@ -180,7 +184,10 @@ std::vector<uint8_t> Medium::FormatCapacities() const {
         blocks = capacity_;
         kind = Status() == DiscStatus::Empty ? 1 : 2;
         break;
-      case Recording::ReadOnly: blocks = capacity_; kind = 2; break;
+      case Recording::ReadOnly:
+        blocks = capacity_;
+        kind = 2;
+        break;
     }
   }
   Put32(b, 4, blocks);

@@ -15,12 +15,12 @@ constexpr uint8_t kPages[] = {0x01, 0x05, 0x1A, 0x2A};
 std::vector<uint8_t> ChangeableWritePage() {
   std::vector<uint8_t> m(52, 0);
   m[0] = 0x05, m[1] = 0x32;
-  m[2] = 0x7F;                // BUFE, LS_V, test write, write type
-  m[3] = 0xFF;                // multi-session, FP, copy, track mode
-  m[4] = 0x0F;                // data block type
-  m[5] = 0xFF;                // link size
-  m[7] = 0x3F;                // host application code
-  m[8] = 0xFF;                // session format
+  m[2] = 0x7F;                                      // BUFE, LS_V, test write, write type
+  m[3] = 0xFF;                                      // multi-session, FP, copy, track mode
+  m[4] = 0x0F;                                      // data block type
+  m[5] = 0xFF;                                      // link size
+  m[7] = 0x3F;                                      // host application code
+  m[8] = 0xFF;                                      // session format
   std::fill(m.begin() + 10, m.begin() + 52, 0xFF);  // packet size, pause, MCN, ISRC, subheader
   return m;
 }
@@ -104,7 +104,8 @@ Recorder::Reply Recorder::ModeSelect(const scsi::Command& command, const Cdb& cd
     const std::size_t size = std::size_t(p[at + 1]) + 2;
     // PS is reserved in MODE SELECT; the page must be one of the drive's, whole and of its length.
     const std::vector<uint8_t> current = ModePage(code, 0);
-    if ((p[at] & 0x80) || current.empty() || size != current.size()) return Reply::Check(sense::kInvalidFieldInParameters);
+    if ((p[at] & 0x80) || current.empty() || size != current.size())
+      return Reply::Check(sense::kInvalidFieldInParameters);
     if (at + size > length) return Reply::Check(sense::kParameterListLength);
     const std::vector<uint8_t> changeable = ModePage(code, 1);
     for (std::size_t i = 2; i < size; ++i) {
@@ -120,8 +121,8 @@ Recorder::Reply Recorder::ModeSelect(const scsi::Command& command, const Cdb& cd
       const bool valid = w.writeType <= WriteParameters::kRaw && w.multiSession != 2 &&
                          (w.underrunProtection ? config_.underrunProtection : true) &&
                          (w.dataBlockType == 8 || w.dataBlockType == 10 || w.dataBlockType == 0) &&
-                         !(dvdDash && (w.writeType == WriteParameters::kTrackAtOnce || w.writeType == WriteParameters::kRaw ||
-                                       w.dataBlockType != 8)) &&
+                         !(dvdDash && (w.writeType == WriteParameters::kTrackAtOnce ||
+                                       w.writeType == WriteParameters::kRaw || w.dataBlockType != 8)) &&
                          !(w.writeType == WriteParameters::kPacket && w.fixedPacket && w.packetSize == 0);
       if (!valid) return Reply::Check(sense::kInvalidFieldInParameters);
       page[0] &= 0x3F;

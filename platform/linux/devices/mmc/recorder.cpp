@@ -69,7 +69,8 @@ scsi::Result Recorder::Execute(const scsi::Command& command) {
       case K::Empty:
         if (command.direction == Direction::In && command.data) {
           Cdb cdb;
-          const std::size_t n = ParseCdb(command.cdb.data(), &cdb) ? 0 : std::min<std::size_t>(cdb.length, command.length);
+          const std::size_t n =
+              ParseCdb(command.cdb.data(), &cdb) ? 0 : std::min<std::size_t>(cdb.length, command.length);
           std::memset(command.data, 0, n);
           result.transferred = n;
         }
@@ -84,7 +85,8 @@ scsi::Result Recorder::Execute(const scsi::Command& command) {
         Settle();
         break;
       case K::Short:
-      case K::Patch: break;
+      case K::Patch:
+        break;
     }
   }
 
@@ -127,10 +129,10 @@ scsi::Result Recorder::Execute(const scsi::Command& command) {
 }
 
 Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command) {
-  // A disk answers its own command set: the multimedia commands are unknown to it.
-  if (faults_.disk && cdb.op != Op::Inquiry && cdb.op != Op::TestUnitReady && cdb.op != Op::RequestSense &&
-      cdb.op != Op::ReadCapacity && cdb.op != Op::Read && cdb.op != Op::StartStopUnit) {
-    return Reply::Check(sense::kInvalidOpcode);
+  // A disk answers its own command set (it is always ready): the multimedia commands are unknown to it.
+  if (faults_.disk) {
+    if (cdb.op == Op::TestUnitReady || cdb.op == Op::StartStopUnit) return Reply::Good();
+    if (cdb.op != Op::Inquiry && cdb.op != Op::RequestSense) return Reply::Check(sense::kInvalidOpcode);
   }
   // The data phase must go the command's way, and a command that takes data must get all of it;
   // otherwise the transfer breaks off (ABORTED COMMAND, DATA PHASE ERROR). A host buffer smaller than
@@ -159,7 +161,8 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
       case Op::ReadBufferCapacity:
       case Op::GetPerformance:
       case Op::MechanismStatus:
-      case Op::PreventAllowMediumRemoval: break;
+      case Op::PreventAllowMediumRemoval:
+        break;
       default:
         return Reply::Check(WithProgress(Code(kNotReady, 0x04, state_.operation.ascq), state_.operation.Progress(now)));
     }
@@ -169,28 +172,41 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
 
 Recorder::Reply Recorder::Run(const Cdb& cdb, const scsi::Command& command) {
   switch (cdb.op) {
-    case Op::TestUnitReady: return TestUnitReady();
+    case Op::TestUnitReady:
+      return TestUnitReady();
     case Op::RezeroUnit: {
       Sense why;
       return MediumMissing(&why) ? Reply::Check(why) : Reply::Good();
     }
-    case Op::RequestSense: return RequestSense();
-    case Op::FormatUnit: return FormatUnit(command, cdb);
-    case Op::Inquiry: return Inquiry(cdb);
-    case Op::StartStopUnit: return StartStopUnit(cdb);
-    case Op::PreventAllowMediumRemoval: return PreventAllow(cdb);
+    case Op::RequestSense:
+      return RequestSense();
+    case Op::FormatUnit:
+      return FormatUnit(command, cdb);
+    case Op::Inquiry:
+      return Inquiry(cdb);
+    case Op::StartStopUnit:
+      return StartStopUnit(cdb);
+    case Op::PreventAllowMediumRemoval:
+      return PreventAllow(cdb);
     case Op::ReadFormatCapacities: {
       // Without a medium the drive still answers, with the "no medium" descriptor.
       Sense why;
       return Reply::Data(MediumMissing(&why) ? Medium().FormatCapacities() : state_.medium.FormatCapacities());
     }
-    case Op::ReadCapacity: return ReadCapacity();
-    case Op::Read: return Read(cdb, command);
-    case Op::Write: return Write(cdb, command);
-    case Op::SynchronizeCache: return SynchronizeCache(cdb);
-    case Op::ReadTocPmaAtip: return ReadToc(cdb);
-    case Op::GetConfiguration: return GetConfiguration(cdb);
-    case Op::GetEventStatusNotification: return GetEventStatus(cdb);
+    case Op::ReadCapacity:
+      return ReadCapacity();
+    case Op::Read:
+      return Read(cdb, command);
+    case Op::Write:
+      return Write(cdb, command);
+    case Op::SynchronizeCache:
+      return SynchronizeCache(cdb);
+    case Op::ReadTocPmaAtip:
+      return ReadToc(cdb);
+    case Op::GetConfiguration:
+      return GetConfiguration(cdb);
+    case Op::GetEventStatusNotification:
+      return GetEventStatus(cdb);
     case Op::ReadDiscInformation: {
       Sense why;
       return MediumMissing(&why) ? Reply::Check(why) : Reply::Data(state_.medium.DiscInformation());
@@ -201,16 +217,26 @@ Recorder::Reply Recorder::Run(const Cdb& cdb, const scsi::Command& command) {
       auto info = state_.medium.TrackInformation(cdb.type, cdb.lba, ParseWriteParameters(state_.writePage));
       return info ? Reply::Data(*info) : Reply::Check(sense::kInvalidFieldInCdb);
     }
-    case Op::ReserveTrack: return ReserveTrack(cdb);
-    case Op::SendOpcInformation: return SendOpc(command, cdb);
-    case Op::ModeSelect10: return ModeSelect(command, cdb);
-    case Op::ModeSense10: return ModeSense(cdb);
-    case Op::CloseTrackSession: return Close(cdb);
-    case Op::ReadBufferCapacity: return ReadBufferCapacity();
-    case Op::Blank: return Blank(cdb);
-    case Op::GetPerformance: return GetPerformance(cdb);
-    case Op::SetCdSpeed: return SetCdSpeed(cdb);
-    case Op::MechanismStatus: return MechanismStatus();
+    case Op::ReserveTrack:
+      return ReserveTrack(cdb);
+    case Op::SendOpcInformation:
+      return SendOpc(command, cdb);
+    case Op::ModeSelect10:
+      return ModeSelect(command, cdb);
+    case Op::ModeSense10:
+      return ModeSense(cdb);
+    case Op::CloseTrackSession:
+      return Close(cdb);
+    case Op::ReadBufferCapacity:
+      return ReadBufferCapacity();
+    case Op::Blank:
+      return Blank(cdb);
+    case Op::GetPerformance:
+      return GetPerformance(cdb);
+    case Op::SetCdSpeed:
+      return SetCdSpeed(cdb);
+    case Op::MechanismStatus:
+      return MechanismStatus();
   }
   return Reply::Check(sense::kInvalidOpcode);
 }

@@ -28,9 +28,9 @@ struct DriveConfig {
   std::string serial = "WH0000000001";
   Loader loader = Loader::Tray;
   uint32_t bufferBytes = 4 << 20;
-  bool underrunProtection = true;   // the drive offers buffer-underrun free recording (BUFE)
-  bool hasSpeeds = false;           // `speeds` replaces the medium kind's write speeds
-  std::vector<uint16_t> speeds;     // multiples of 1x, fastest first
+  bool underrunProtection = true;         // the drive offers buffer-underrun free recording (BUFE)
+  bool hasSpeeds = false;                 // `speeds` replaces the medium kind's write speeds
+  std::vector<uint16_t> speeds;           // multiples of 1x, fastest first
   std::vector<uint16_t> missingFeatures;  // features this drive model lacks (GET CONFIGURATION)
   double clockSpeed = 1;
   // The storage adapter it is attached to (IOCTL_STORAGE_QUERY_PROPERTY).
@@ -51,21 +51,21 @@ struct LongOperation {
 
 // What changes as the drive is used.
 struct DriveState {
-  Medium medium;            // what is in the tray (or nothing)
+  Medium medium;  // what is in the tray (or nothing)
   bool trayOpen = false;
-  bool prevented = false;   // PREVENT ALLOW MEDIUM REMOVAL
+  bool prevented = false;      // PREVENT ALLOW MEDIUM REMOVAL
   bool unitAttention = false;  // a medium change not yet reported
   LongOperation operation;
   int64_t backgroundFormatEnd = 0;  // DVD+RW background format
   // The buffer: bytes held at `bufferTime`, drained onto the disc at the write speed.
   uint32_t bufferFill = 0;
   int64_t bufferTime = 0;
-  bool streaming = false;      // a track is being written without underrun protection
-  uint32_t writeSpeed = 0;     // kB/s; 0 until set (the fastest)
-  uint8_t rotation = 0;        // SET CD SPEED rotational control
-  uint32_t leadInTrack = 0;    // the reserved track whose disc-at-once lead-in is written
-  std::vector<uint8_t> writePage;   // the write parameters page (05h) as last selected
-  Sense pendingSense;          // what REQUEST SENSE answers when no operation runs
+  bool streaming = false;          // a track is being written without underrun protection
+  uint32_t writeSpeed = 0;         // kB/s; 0 until set (the fastest)
+  uint8_t rotation = 0;            // SET CD SPEED rotational control
+  uint32_t leadInTrack = 0;        // the reserved track whose disc-at-once lead-in is written
+  std::vector<uint8_t> writePage;  // the write parameters page (05h) as last selected
+  Sense pendingSense;              // what REQUEST SENSE answers when no operation runs
   std::vector<uint32_t> calls = std::vector<uint32_t>(256, 0);  // per operation code, for the fault script
 };
 

@@ -8,7 +8,9 @@
 namespace winhost::mmc {
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // How long things take on a drive, in drive milliseconds (typical of DVD and BD writers).
 constexpr int64_t kMinimalBlankCdMs = 40000;
@@ -166,9 +168,13 @@ Recorder::Reply Recorder::Close(const Cdb& cdb) {
   const uint8_t f = cdb.type;
   switch (m.recording()) {
     case Recording::PlusRw:
-      ms += f == 3 ? std::max<int64_t>(state_.backgroundFormatEnd - clock_.Now(), 1000) : backgroundRunning ? 5000 : 1000;
+      ms += f == 3              ? std::max<int64_t>(state_.backgroundFormatEnd - clock_.Now(), 1000)
+            : backgroundRunning ? 5000
+                                : 1000;
       break;
-    case Recording::RestrictedOverwrite: ms += 5000; break;
+    case Recording::RestrictedOverwrite:
+      ms += 5000;
+      break;
     case Recording::Sequential:
       if (f == 1) {
         ms += kCloseTrackMs;
@@ -180,7 +186,8 @@ Recorder::Reply Recorder::Close(const Cdb& cdb) {
         ms += 10000;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return Busy(cdb, ms, 0x07, timeoutSeconds_);
 }
@@ -238,8 +245,12 @@ Recorder::Reply Recorder::FormatUnit(const scsi::Command& command, const Cdb& cd
       state_.backgroundFormatEnd = clock_.Now() + TransferMs(m.capacity());
       break;
     case 0x13:
-    case 0x15: ms = kQuickFormatMs; break;
-    case 0x10: ms = TransferMs(m.capacity()); break;
+    case 0x15:
+      ms = kQuickFormatMs;
+      break;
+    case 0x10:
+      ms = TransferMs(m.capacity());
+      break;
     case 0x00:
       if (m.recording() == Recording::RestrictedOverwrite) {
         ms = TransferMs(m.capacity());
@@ -250,9 +261,15 @@ Recorder::Reply Recorder::FormatUnit(const scsi::Command& command, const Cdb& cd
         ms = (flags & 0x80) && (flags & 0x20) ? kUncertifiedFormatMs : 2 * TransferMs(m.capacity());
       }
       break;
-    case 0x30: ms = request.descriptor.parameter == 2 ? 2 * TransferMs(m.capacity()) : kQuickCertificationMs; break;
-    case 0x31: ms = kUncertifiedFormatMs; break;
-    case 0x32: ms = kBdrFormatMs; break;
+    case 0x30:
+      ms = request.descriptor.parameter == 2 ? 2 * TransferMs(m.capacity()) : kQuickCertificationMs;
+      break;
+    case 0x31:
+      ms = kUncertifiedFormatMs;
+      break;
+    case 0x32:
+      ms = kBdrFormatMs;
+      break;
   }
   Cdb timed = cdb;
   timed.immediate = request.immediate;

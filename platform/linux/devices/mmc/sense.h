@@ -17,7 +17,9 @@ struct Sense {
   bool operator==(const Sense& o) const { return key == o.key && asc == o.asc && ascq == o.ascq; }
 };
 
-constexpr Sense Code(uint8_t key, uint8_t asc, uint8_t ascq) { return Sense{key, asc, ascq, false, 0}; }
+constexpr Sense Code(uint8_t key, uint8_t asc, uint8_t ascq) {
+  return Sense{key, asc, ascq, false, 0};
+}
 
 // Sense keys.
 constexpr uint8_t kNoSense = 0x0, kRecoveredError = 0x1, kNotReady = 0x2, kMediumError = 0x3, kHardwareError = 0x4,
