@@ -70,13 +70,8 @@ TEST_P(BadInput, AnswersLikeADrive) {
   EXPECT_EQ(d.state.medium.RecordedEnd(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cdbs, BadInput, testing::ValuesIn(kBad), [](const auto& info) {
-  std::string name = info.param.what;
-  for (char& c : name) {
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cdbs, BadInput, testing::ValuesIn(kBad),
+                         [](const auto& info) { return ParamName(info.param.what); });
 
 }  // namespace
 }  // namespace winhost::test

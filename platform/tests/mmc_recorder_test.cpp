@@ -80,13 +80,8 @@ TEST_P(Media, RecordReadBackAndFinish) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Media, testing::ValuesIn(kRecordings), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.medium; *c; ++c) {
-    name += *c == '+' ? "Plus" : isalnum(static_cast<unsigned char>(*c)) ? std::string(1, *c) : "_";
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Kinds, Media, testing::ValuesIn(kRecordings),
+                         [](const auto& info) { return ParamName(info.param.medium); });
 
 TEST(Recorder, DiscAtOnceWritesALeadInThenClosesOnFlush) {
   TestDrive d("DVD-RW");

@@ -195,13 +195,8 @@ TEST_P(MmcRules, AnswerAsPrescribed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, MmcRules, testing::ValuesIn(kRules), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& c : name) {
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Sequences, MmcRules, testing::ValuesIn(kRules),
+                         [](const auto& info) { return ParamName(info.param.name); });
 
 TEST(MmcRules, ProgressGrowsUntilTheFormatEnds) {
   TestDrive d("DVD-RW");

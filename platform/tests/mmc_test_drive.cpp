@@ -1,8 +1,15 @@
 #include "mmc_test_drive.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace winhost::test {
+
+std::string ParamName(const std::string& what) {
+  std::string name;
+  for (char c : what) name += c == '+' ? "Plus" : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : "_";
+  return name;
+}
 
 std::string Answer::Sense() const {
   if (result.error) return "error " + std::to_string(result.error);

@@ -10,6 +10,9 @@
 
 namespace winhost::test {
 
+// A test name made of a case's description: letters and digits kept, '+' spelled out, the rest '_'.
+std::string ParamName(const std::string& what);
+
 struct Answer {
   scsi::Result result;
   std::vector<uint8_t> data;  // the bytes that came back (data-in commands)

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "devices/sg_io_target.h"
+#include "mmc_test_drive.h"
 
 namespace winhost::test {
 namespace {
@@ -163,13 +164,8 @@ TEST_P(SgIoAnswers, BecomeTheWindowsAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernel, SgIoAnswers, testing::ValuesIn(kAnswers), [](const auto& info) {
-  std::string name = info.param.what;
-  for (char& c : name) {
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Kernel, SgIoAnswers, testing::ValuesIn(kAnswers),
+                         [](const auto& info) { return ParamName(info.param.what); });
 
 }  // namespace
 }  // namespace winhost::test

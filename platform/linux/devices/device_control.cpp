@@ -314,7 +314,9 @@ Outcome ExclusiveAccess(DeviceHandle& h, const void* in, DWORD inSize, void* out
               &error)) {
         return Fail(error);
       }
-      if (!outcome.error) h.device().Log("exclusive access locked as \"" + std::string(reinterpret_cast<const char*>(lock.CallerName)) + "\"");
+      if (!outcome.error)
+        h.device().Log("exclusive access locked as \"" + std::string(reinterpret_cast<const char*>(lock.CallerName)) +
+                       "\"");
       return outcome;
     }
     case ExclusiveAccessUnlockDevice:

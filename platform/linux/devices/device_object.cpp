@@ -39,7 +39,8 @@ std::string Stamp() {
   localtime_r(&tv.tv_sec, &local);
   char when[64];
   const std::size_t n = std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-  std::snprintf(when + n, sizeof when - n, ".%03ld  %ld ", static_cast<long>(tv.tv_usec / 1000), static_cast<long>(getpid()));
+  std::snprintf(when + n, sizeof when - n, ".%03ld  %ld ", static_cast<long>(tv.tv_usec / 1000),
+                static_cast<long>(getpid()));
   return when;
 }
 

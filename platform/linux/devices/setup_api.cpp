@@ -63,8 +63,8 @@ std::vector<Member> PresentDrives() {
     mmc::FaultScript faults;
     std::string why;
     struct stat st;
-    if (!ReadDriveConfig(folder, &config, &why) || !ReadFaults(folder, &faults, &why) || faults.disk || faults.noInterface ||
-        (!config.hostDevice.empty() && stat(config.hostDevice.c_str(), &st) != 0)) {
+    if (!ReadDriveConfig(folder, &config, &why) || !ReadFaults(folder, &faults, &why) || faults.disk ||
+        faults.noInterface || (!config.hostDevice.empty() && stat(config.hostDevice.c_str(), &st) != 0)) {
       continue;
     }
     drives.push_back({letter, config, InterfacePath(config, letter)});
