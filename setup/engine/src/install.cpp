@@ -69,7 +69,8 @@ void Refuse(LPCWSTR Reason, int Value, int Site)
 
 }  // namespace
 
-// Everything that may end an Install before it changes the machine, in order. False when the run ends.
+// Everything that may end an Install before it changes the machine, in order. The folder is made once
+// the language is chosen and the arguments are known to fit, so that a refused run leaves nothing.
 bool SetupContext::CheckInstall()
 {
     if (!CheckOptions() || !CheckCompetingProduct() || !FindEarlierInstallations()) return false;
@@ -85,12 +86,13 @@ bool SetupContext::CheckInstall()
             return false;
         }
     }
+    ChooseLanguage();
+    if (!BuildInstallLine()) return false;
     if (!REPORT_FAILURE(LastError, 156, CREATE_DIRECTORY(TargetDir))) {
         Result = int(GetLastError());
         return false;
     }
-    ChooseLanguage();
-    return BuildInstallLine();
+    return true;
 }
 
 // Options that the wizard never passes but a person may type: what cannot be used is said before

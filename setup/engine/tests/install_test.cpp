@@ -1,6 +1,7 @@
-// Install, case by case, each from a fresh simulated machine: what the machine holds afterwards (the
-// registry keys and files that changed, the journal, the running services, the log) and what the run
-// printed are compared with an expectation file in expected/install/<case>.txt. ENGINE_EXPECTED_UPDATE=1
+// Install, case by case, each from a fresh simulated machine given the state that the case names: what
+// the run changed on it (registry keys and values, files and folders, with the whole text of the log
+// and the Internet shortcuts, the journal, the running services) and what it printed are compared with
+// an expectation file in expected/install/<case>.txt. ENGINE_EXPECTED_UPDATE=1
 // rewrites those files (read every rewritten one before committing it).
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -229,7 +230,6 @@ TEST_P(Install, FromAFreshMachine)
 {
     const InstallCase& c = GetParam();
     WinhostMachine machine(c.machine);
-    const MachineState fresh = ReadState(machine.TemplateRoot());
     for (const auto& step : c.before) {
         step.make(machine);
         if (HasFatalFailure()) return;
@@ -242,7 +242,7 @@ TEST_P(Install, FromAFreshMachine)
     EXPECT_EQ(run.out, std::to_string(c.result) + "\r\n");
 
     const MachineState after = ReadState(machine.Root());
-    EXPECT_TRUE(MatchesExpectation("install/" + std::string(c.name), Describe(c, run, fresh, after, machine)));
+    EXPECT_TRUE(MatchesExpectation("install/" + std::string(c.name), Describe(c, run, prepared, after, machine)));
     if (c.check) c.check({prepared, after});
 }
 

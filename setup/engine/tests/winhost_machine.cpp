@@ -54,7 +54,7 @@ Templates& ProcessTemplates()
 WinhostMachine::WinhostMachine(const MachineSettings& Settings)
     : tool(RequiredEnv("WINHOST")), bin(RequiredEnv("ENGINE_BIN"))
 {
-    templateRoot = ProcessTemplates().For(tool, Settings);
+    const std::string& templateRoot = ProcessTemplates().For(tool, Settings);
     dir = MakeTempDir("engine-winhost");
     root = dir + "/machine";
     if (RunHost({"cp", "-a", templateRoot, root}).exitCode != 0) throw std::runtime_error("cannot copy the template");

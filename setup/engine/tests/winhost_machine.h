@@ -27,8 +27,6 @@ public:
 
     // The machine's folder (WINHOST_ROOT).
     const std::string& Root() const { return root; }
-    // The folder of the template this machine was copied from.
-    const std::string& TemplateRoot() const { return templateRoot; }
     // Runs a winhost verb on this machine: Tool({"reg", "export"}) runs `winhost reg ROOT export`.
     RunResult Tool(std::vector<std::string> args) const;
 
@@ -37,6 +35,5 @@ private:
     std::string bin;
     std::string dir;
     std::string root;
-    std::string templateRoot;
     mutable std::string denied;
 };
