@@ -20,8 +20,11 @@
 //                                        and OptionValue
 //   exists KEY                           Exists under HKEY_LOCAL_MACHINE; prints 1 or 0
 //   getenv NAME                          the variable's value
+//   regdump 32|64 HKLM|HKCR KEY          the tree of KEY in that registry view (registry_dump.h)
+//   folder ID                            the path of shell folder ID (a decimal CSIDL)
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -35,6 +38,7 @@
 #include "engine/options.h"
 #include "engine/registry.h"
 #include "engine/setup_engine.h"
+#include "registry_dump.h"
 
 namespace {
 
@@ -149,6 +153,20 @@ int Probe(int argc, LPWSTR* argv)
         return 0;
     }
     if (op == WSTR("env")) return RunWithEnvironment(arg(2), arg(3), arg(4));
+    if (op == WSTR("regdump")) {
+        const REGSAM view = WString(arg(2)) == WSTR("32") ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+        const bool classes = WString(arg(3)) == WSTR("HKCR");
+        WriteText(Stream::Out, DumpRegistry(classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE,
+                                            classes ? WSTR("HKEY_CLASSES_ROOT") : WSTR("HKEY_LOCAL_MACHINE"), arg(4), view)
+                                   .c_str());
+        return 0;
+    }
+    if (op == WSTR("folder")) {
+        WCHAR path[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(0, int(ToNumber(arg(2))), 0, SHGFP_TYPE_CURRENT, path))) return 6;
+        WriteLine(Stream::Out, path);
+        return 0;
+    }
     WriteLine(Stream::Err, WSTR("engine-probe: unknown operation"));
     return 2;
 }
