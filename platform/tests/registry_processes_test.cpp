@@ -63,8 +63,8 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   ChildProcess first({REGISTRY_WORKER, "write", "first", std::to_string(kCount)});
   ChildProcess second({REGISTRY_WORKER, "write", "second", std::to_string(kCount)});
   ASSERT_TRUE(first.started() && second.started());
-  EXPECT_EQ(0, first.Wait());
-  EXPECT_EQ(0, second.Wait());
+  EXPECT_EQ(0, first.Wait()) << first.ReadErrors();
+  EXPECT_EQ(0, second.Wait()) << second.ReadErrors();
 
   HKEY key = CreateKey(u"SOFTWARE\\Concurrent");
   EXPECT_EQ(2u * kCount, ValueCount(key));

@@ -149,14 +149,17 @@ std::unique_ptr<Store> Store::Open(const std::string& path) {
   sqlite3_extended_result_codes(db, 1);
   std::unique_ptr<Store> store(new Store(db));
   // WAL lets readers and a writer of different processes work at once; with synchronous=NORMAL a
-  // commit survives the death of its process (not a power cut) without an fsync per call.
+  // commit survives the death of its process (not a power cut) without an fsync per call. The journal
+  // mode is kept in the database file, so only the first opener switches it; the switch answers busy at
+  // once, without the busy handler, while another process opens the file, so it is retried after a pause.
   for (int attempt = 0;; ++attempt) {
     try {
-      store->Execute("PRAGMA journal_mode=WAL");
+      if (!store->InWalMode()) store->Execute("PRAGMA journal_mode=WAL");
       store->Execute("PRAGMA synchronous=NORMAL");
       break;
     } catch (const DbError& e) {
       if (!IsBusy(e.code) || attempt == kAttempts) return nullptr;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt));
     }
   }
   const LONG laidOut = store->Transact(Mode::Write, [&]() -> LONG {
@@ -189,6 +192,11 @@ sqlite3_stmt* Store::Prepare(const char* sql) {
   Check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
   statements_.emplace(sql, stmt);
   return stmt;
+}
+
+bool Store::InWalMode() {
+  Query mode(*this, "PRAGMA journal_mode");
+  return mode.Step() && utf16::EqualIgnoreCase(mode.ColumnText(0), u"wal");
 }
 
 void Store::Execute(const char* sql) {

@@ -95,6 +95,7 @@ class Store {
   explicit Store(sqlite3* db);
   sqlite3_stmt* Prepare(const char* sql);
   void Execute(const char* sql);
+  bool InWalMode();
 
   sqlite3* db_;
   std::unordered_map<const char*, sqlite3_stmt*> statements_;  // keyed by the SQL literal
