@@ -31,18 +31,15 @@ const LPCWSTR Languages[] = {WSTR("de"), WSTR("en"),    WSTR("es"), WSTR("fr"), 
                              WSTR("ko"), WSTR("pt-PT"), WSTR("tr"), WSTR("zh-CN"), WSTR("zh-TW")};
 
 // What OMIT= may name.
-const LPCWSTR OmitValues[] = {WSTR("AGENT"),      WSTR("CONSOLE"),   WSTR("DEFAULT"),  WSTR("DOCS"),
-                              WSTR("MOUNT"),      WSTR("SNAPSHOT"),  WSTR("LUMENFALL"), WSTR("PELLUCID"),
-                              WSTR("HOLLOWMERE"), WSTR("TIDEWRIT"),  WSTR("DIAGNOSTICS"), WSTR("UNINSTALLER")};
+const LPCWSTR OmitValues[] = {WSTR("AGENT"),      WSTR("CONSOLE"),  WSTR("DEFAULT"),     WSTR("DOCS"),
+                              WSTR("MOUNT"),      WSTR("SNAPSHOT"), WSTR("LUMENFALL"),   WSTR("PELLUCID"),
+                              WSTR("HOLLOWMERE"), WSTR("TIDEWRIT"), WSTR("DIAGNOSTICS"), WSTR("UNINSTALLER")};
 
 const LPCWSTR CompetingProductFound = WSTR("Acronis found.  Install aborted.  Use 'FORCE=yes' to override.");
-const LPCWSTR UnsupportedUpgrade =
-    WSTR("Unsupported upgrade. Please uninstall existing version prior to continuing.");
-const LPCWSTR ArgumentsTooLong =
-    WSTR("The install arguments do not fit in 1023 characters.  Install aborted.");
+const LPCWSTR UnsupportedUpgrade = WSTR("Unsupported upgrade. Please uninstall existing version prior to continuing.");
+const LPCWSTR ArgumentsTooLong = WSTR("The install arguments do not fit in 1023 characters.  Install aborted.");
 
-template <size_t N>
-bool IsOneOf(LPCWSTR Text, const LPCWSTR (&List)[N])
+template <size_t N> bool IsOneOf(LPCWSTR Text, const LPCWSTR (&List)[N])
 {
     for (LPCWSTR entry : List)
         if (utf16::EqualIgnoreCase(Text, entry)) return true;
@@ -78,8 +75,9 @@ bool SetupContext::CheckInstall()
     // An earlier installation keeps its folder. One whose entry names no folder installs where a new
     // one would: the work folder, where TargetDir starts, goes at the end of the run.
     if (!earlierFolder) {
-        const bool fits = HasOption(WSTR("TARGET")) ? Compose(TargetDir, {OptionValue})
-                                                    : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
+        const bool fits = HasOption(WSTR("TARGET"))
+                              ? Compose(TargetDir, {OptionValue})
+                              : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
         if (!fits) {
             lError::Report(WSTR("CREATE_DIRECTORY(TargetDir)"), GetLastError(), 156);
             Result = int(GetLastError());
@@ -120,7 +118,8 @@ bool SetupContext::CheckOptions()
         return false;
     }
     if (!IsOneOf(language, Languages) &&
-        Compose(reason, {WSTR("Unknown language in LANG="), language, WSTR(": files that the components lack in that language are not installed.")})) {
+        Compose(reason, {WSTR("Unknown language in LANG="), language,
+                         WSTR(": files that the components lack in that language are not installed.")})) {
         EchoToFile(reason, LogPath);
         lError::ReportValue(reason, -1, 91);
     }
@@ -256,8 +255,9 @@ void SetupContext::ClearEarlierFiles()
     SetCurrentDirectoryW(TargetDir);
     DeleteTree(WSTR("SupportOnly"));
     DeleteTree(WSTR("HollowmereSnapshotDriverPatch"));
-    for (LPCWSTR name : {WSTR("Readme.txt"), WSTR("Shield.ico"), WSTR("SMTPSend.exe"), WSTR("SSLlicense.txt"),
-                         WSTR("KYMountAPI.dll"), WSTR("Marlowen.chm"), WSTR("qrvinst.exe"), WSTR("qrv.log"), WSTR("load")})
+    for (LPCWSTR name :
+         {WSTR("Readme.txt"), WSTR("Shield.ico"), WSTR("SMTPSend.exe"), WSTR("SSLlicense.txt"), WSTR("KYMountAPI.dll"),
+          WSTR("Marlowen.chm"), WSTR("qrvinst.exe"), WSTR("qrv.log"), WSTR("load")})
         DeleteFileW(name);
 
     StopService(WSTR("TIDEWRIT"));
@@ -274,8 +274,8 @@ void SetupContext::ClearEarlierFiles()
     static const LPCWSTR libraries[] = {WSTR("LOC.dll"), WSTR("DEU.dll"), WSTR("ESP.dll"), WSTR("FRA.dll"),
                                         WSTR("ITA.dll"), WSTR("JPN.dll"), WSTR("PTB.dll"), WSTR("PTG.dll"),
                                         WSTR("RUS.dll"), WSTR("SWE.dll"), WSTR("TRK.dll")};
-    static const LPCWSTR strings[] = {WSTR("_de.sres"), WSTR("_en.sres"),    WSTR("_es.sres"), WSTR("_fr.sres"),
-                                      WSTR("_it.sres"), WSTR("_ja.sres"),    WSTR("_ko.sres"), WSTR("_pt-PT.sres"),
+    static const LPCWSTR strings[] = {WSTR("_de.sres"), WSTR("_en.sres"),    WSTR("_es.sres"),   WSTR("_fr.sres"),
+                                      WSTR("_it.sres"), WSTR("_ja.sres"),    WSTR("_ko.sres"),   WSTR("_pt-PT.sres"),
                                       WSTR("_tr.sres"), WSTR("_zh-CN.sres"), WSTR("_zh-TW.sres")};
     WCHAR name[MAX_BUF];
     for (LPCWSTR base : bases)

@@ -25,10 +25,11 @@ testing::AssertionResult MatchesExpectation(const std::string& Name, const std::
     expected << in.rdbuf();
     if (expected.str() == Actual) return testing::AssertionSuccess();
 
-    const fs::path actualFile = fs::temp_directory_path() / ("engine-actual-" + fs::path(Name).filename().string() + ".txt");
+    const fs::path actualFile =
+        fs::temp_directory_path() / ("engine-actual-" + fs::path(Name).filename().string() + ".txt");
     std::ofstream(actualFile, std::ios::binary) << Actual;
-    const RunResult diff = RunHost({"diff", "-u", "--label", "expected " + Name, "--label", "actual", file.string(),
-                                    actualFile.string()});
+    const RunResult diff =
+        RunHost({"diff", "-u", "--label", "expected " + Name, "--label", "actual", file.string(), actualFile.string()});
     fs::remove(actualFile);
     return testing::AssertionFailure() << "the run differs from " << file
                                        << " (ENGINE_EXPECTED_UPDATE=1 rewrites it):\n"

@@ -92,8 +92,7 @@ const MachineSettings Win7x64 = {"6.1", "x64", "en-US"};
 // The jobs that an earlier installation's agent keeps in its service key.
 std::vector<Preparation> EarlierAgentWithJobs(const std::string& version)
 {
-    return {Installed({"TARGET=C:\\Marlowen"}),
-            Value32(Uninstall32 + "Marlowen", "DisplayVersion", "REG_SZ", version),
+    return {Installed({"TARGET=C:\\Marlowen"}), Value32(Uninstall32 + "Marlowen", "DisplayVersion", "REG_SZ", version),
             Value(Service + "MarlowenSvc", "JobCount", "REG_DWORD", "2"),
             Value(Service + "MarlowenSvc\\Jobs\\Nightly", "Schedule", "REG_SZ", "daily 01:00"),
             Value(Service + "MarlowenSvc\\Jobs\\Weekly", "Schedule", "REG_SZ", "sunday 03:00")};
@@ -114,10 +113,12 @@ void JobsSurvive(const Outcome& o)
 std::function<void(const Outcome&)> EntryKept(const std::string& version)
 {
     return [=](const Outcome& o) {
-        const std::string key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen";
+        const std::string key =
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen";
         EXPECT_EQ(RegistryTree(o.after, key), RegistryTree(o.prepared, key));
         bool found = false;
-        for (const auto& line : RegistryTree(o.after, key)) found = found || line.find("REG_SZ    " + version) != std::string::npos;
+        for (const auto& line : RegistryTree(o.after, key))
+            found = found || line.find("REG_SZ    " + version) != std::string::npos;
         EXPECT_TRUE(found);
     };
 }
@@ -166,7 +167,8 @@ const std::vector<InstallCase>& Cases()
         {"competing_product_forced",
          Win7x64,
          {File("C:\\Windows\\System32\\drivers\\snapman.sys", "driver\r\n"),
-          Value(Service + "snapman", "Start", "REG_DWORD", "0"), Value(Service + "snman380", "Start", "REG_DWORD", "1")},
+          Value(Service + "snapman", "Start", "REG_DWORD", "0"),
+          Value(Service + "snman380", "Start", "REG_DWORD", "1")},
          {"FORCE=yes"},
          0},
 
@@ -206,7 +208,8 @@ std::string Describe(const InstallCase& c, const RunResult& run, const MachineSt
     out << "# " << c.name << ": Windows " << c.machine.Describe() << "\n";
     for (const auto& step : c.before) out << "# before: " << step.text << "\n";
     out << "# run: Setup.exe Install";
-    for (const auto& a : c.args) out << " " << (a.size() > 80 ? a.substr(0, 40) + "...(" + std::to_string(a.size()) + " characters)" : a);
+    for (const auto& a : c.args)
+        out << " " << (a.size() > 80 ? a.substr(0, 40) + "...(" + std::to_string(a.size()) + " characters)" : a);
     out << "\n== result ==\n" << run.out;
     // Each report stands between empty lines; here it is one line.
     out << "== standard error ==\n";

@@ -27,8 +27,7 @@ struct KnownDifference {
 
 const std::vector<KnownDifference>& KnownDifferences()
 {
-    static const std::vector<KnownDifference> known = {
-    };
+    static const std::vector<KnownDifference> known = {};
     return known;
 }
 
@@ -80,7 +79,8 @@ std::string FirstLine(const std::string& text)
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     if (from.empty()) return;
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
 }
 
 // The files below a folder of the machine, as "<Name>\relative\path" lines.
@@ -106,7 +106,8 @@ std::set<std::string> InstallAndDescribe(Machine& machine, const std::string& ow
         const std::string view = std::string(key.view) == "own" ? ownView : key.view;
         registry += machine.Run("engine-probe", {"regdump", view, key.root, key.key}).out;
     }
-    const std::string uninstall = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen";
+    const std::string uninstall =
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen";
     std::string target;
     for (const std::string& line : Lines(registry)) {
         const std::string prefix = "    InstallLocation    REG_SZ    ";

@@ -45,12 +45,18 @@ WString Data(DWORD type, const std::vector<BYTE>& data, DWORD size)
 LPCWSTR TypeName(DWORD type)
 {
     switch (type) {
-    case REG_SZ: return WSTR("REG_SZ");
-    case REG_EXPAND_SZ: return WSTR("REG_EXPAND_SZ");
-    case REG_MULTI_SZ: return WSTR("REG_MULTI_SZ");
-    case REG_DWORD: return WSTR("REG_DWORD");
-    case REG_BINARY: return WSTR("REG_BINARY");
-    default: return WSTR("REG_NONE");
+    case REG_SZ:
+        return WSTR("REG_SZ");
+    case REG_EXPAND_SZ:
+        return WSTR("REG_EXPAND_SZ");
+    case REG_MULTI_SZ:
+        return WSTR("REG_MULTI_SZ");
+    case REG_DWORD:
+        return WSTR("REG_DWORD");
+    case REG_BINARY:
+        return WSTR("REG_BINARY");
+    default:
+        return WSTR("REG_NONE");
     }
 }
 
@@ -69,9 +75,11 @@ void Dump(HKEY root, const WString& name, const WString& key, REGSAM view, WStri
         nameSize = 16384;
         RegEnumValueW(handle, i, valueName, &nameSize, 0, &type, data.data(), &size);
         const WString shown = nameSize ? WString(valueName, nameSize) : WString(WSTR("(Default)"));
-        values.push_back({shown, WSTR("    ") + shown + WSTR("    ") + TypeName(type) + WSTR("    ") + Data(type, data, size)});
+        values.push_back(
+            {shown, WSTR("    ") + shown + WSTR("    ") + TypeName(type) + WSTR("    ") + Data(type, data, size)});
     }
-    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return LessIgnoringCase(a.first, b.first); });
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return LessIgnoringCase(a.first, b.first); });
     for (const auto& value : values) out += value.second + WSTR("\n");
 
     std::vector<WString> subkeys;

@@ -8,7 +8,7 @@
 #include "machine.h"
 
 class WineMachine : public Machine {
-public:
+  public:
     // Bin: the folder of the Windows programs.
     explicit WineMachine(const std::string& Bin);
     ~WineMachine() override;
@@ -19,7 +19,7 @@ public:
     std::string DeniedFolder() const override { return "Z:\\sys"; }
     void Restart() override;
 
-private:
+  private:
     std::vector<std::string> WineEnv() const;
 
     std::string bin;

@@ -20,7 +20,7 @@ std::string MakeTempDir(const char* prefix)
 
 // The templates of this process, one per kind of machine, removed when the process ends.
 class Templates {
-public:
+  public:
     ~Templates()
     {
         if (!dir.empty()) std::filesystem::remove_all(dir);
@@ -38,7 +38,7 @@ public:
         return root;
     }
 
-private:
+  private:
     std::string dir;
     std::map<std::string, std::string> roots;
 };

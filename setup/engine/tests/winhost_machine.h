@@ -16,7 +16,7 @@ struct MachineSettings {
 };
 
 class WinhostMachine : public Machine {
-public:
+  public:
     explicit WinhostMachine(const MachineSettings& Settings = {});
     ~WinhostMachine() override;
 
@@ -30,7 +30,7 @@ public:
     // Runs a winhost verb on this machine: Tool({"reg", "export"}) runs `winhost reg ROOT export`.
     RunResult Tool(std::vector<std::string> args) const;
 
-private:
+  private:
     std::string tool;
     std::string bin;
     std::string dir;

@@ -10,9 +10,9 @@
 
 struct ComponentEntry {
     enum class When {
-        NotOmitted,             // unless OMIT=<OmitValue>
-        NotOmittedAfterWin2000, // the same, and never on Windows 2000 (version 5.0)
-        Added,                  // only with ADD=<Id>
+        NotOmitted,              // unless OMIT=<OmitValue>
+        NotOmittedAfterWin2000,  // the same, and never on Windows 2000 (version 5.0)
+        Added,                   // only with ADD=<Id>
     };
     LPCWSTR Id;         // the component's archive in the store
     LPCWSTR OmitValue;  // the OMIT= value that skips it

@@ -12,12 +12,13 @@ namespace {
 bool RuntimePresent(SetupContext& Setup)
 {
     static const LPCWSTR manifests[] = {
-        WSTR("\\winsxs\\Manifests\\x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57.manifest"),
-        WSTR("\\winsxs\\Manifests\\x86_microsoft.vc90.mfc_1fc8b3b9a1e18e3b_9.0.30729.6161_none_4bf7e3e2bf9ada4c.manifest"),
+        WSTR("x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57.manifest"),
+        WSTR("x86_microsoft.vc90.mfc_1fc8b3b9a1e18e3b_9.0.30729.6161_none_4bf7e3e2bf9ada4c.manifest"),
     };
     for (LPCWSTR manifest : manifests) {
         WCHAR path[MAX_BUF];
-        if (!Compose(path, {Setup.WindowsDir, manifest}) || !PathExists(path)) return false;
+        if (!Compose(path, {Setup.WindowsDir, WSTR("\\winsxs\\Manifests\\"), manifest}) || !PathExists(path))
+            return false;
     }
     return true;
 }

@@ -30,13 +30,13 @@ void EnterTargetDir(SetupContext& Setup);
 // A 32-bit program reaches the 64-bit driver folder only with file-system redirection off: each step
 // that places or deletes files in DriverDir holds one of these meanwhile.
 class DriverDirAccess {
-public:
+  public:
     explicit DriverDirAccess(SetupContext& Setup);
     ~DriverDirAccess();
     DriverDirAccess(const DriverDirAccess&) = delete;
     DriverDirAccess& operator=(const DriverDirAccess&) = delete;
 
-private:
+  private:
     SetupContext& setup;
     bool redirected;
 };
