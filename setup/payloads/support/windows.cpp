@@ -1,8 +1,8 @@
 // The Windows side of the stand-ins: a log file for the journal, and services through the service
 // control manager.
-#include <winsvc.h>
-
 #include "services.h"
+
+#include <winsvc.h>
 
 namespace payload {
 
