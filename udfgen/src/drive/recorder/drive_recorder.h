@@ -169,6 +169,9 @@ int RecorderSkip(DriveRecorder* recorder, uint64_t length, uint64_t* accounted);
 int RecorderFinish(DriveRecorder* recorder);
 int RecorderAbandon(DriveRecorder* recorder);
 
+// The adapter's limits with the transfer length in whole blocks; -1392 when it cannot carry one block.
+int QueryTransferLimits(DriveDevice* device, AdapterLimits* limits);
+
 // Callbacks.
 void Notify(DriveRecorder* recorder, uint32_t code, uintptr_t value = 0);
 void Report(DriveRecorder* recorder, uint32_t code, uintptr_t value = 0);

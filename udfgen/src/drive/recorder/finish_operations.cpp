@@ -1,6 +1,7 @@
 // Finishing a recording: closing the track and session or finalising the disc, waiting for the drive's
 // background work, and ejecting (and loading again) at the end; or abandoning it.
 #include "drive/commands/mmc_commands.h"
+#include "drive/commands/unit_state.h"
 #include "drive/recorder/strategies.h"
 #include "tamberlin/Tamberlin.h"
 
@@ -38,8 +39,9 @@ bool RestartAfterBackground(const DriveRecorder* recorder) {
 
 // The outcomes of eject and load that leave the user where they wanted to be: no medium, a drive that
 // does not take the request, or removal prevented by someone else.
-bool HarmlessEjectOutcome(const ScsiResult& result) {
-  if (result.status != ScsiStatusCheckCondition || !SenseValid(result.sense)) return false;
+bool HarmlessEjectOutcome(DriveDevice* device, ScsiResult& result) {
+  if (result.status != ScsiStatusCheckCondition) return false;
+  if (!SenseValid(result.sense) && (!FetchSense(device, &result) || !SenseValid(result.sense))) return false;
   const uint8_t key = SenseKey(result.sense);
   const uint8_t asc = SenseAsc(result.sense);
   return (key == 2 && asc == 0x3A) || (key == 5 && asc == 0x24) ||
@@ -57,7 +59,7 @@ int EjectAfterFinish(DriveRecorder* recorder) {
   } else {
     error = ScsiExecute(recorder->device, StartStopUnitCommand(true, EjectDisc), &result);
   }
-  if (error == 0 && HarmlessEjectOutcome(result)) return 0;
+  if (error == 0 && HarmlessEjectOutcome(recorder->device, result)) return 0;
   return ScsiCheck(&result, recorder, error, true) ? 0 : KYUDF_E_DRIVE_REPORTED;
 }
 

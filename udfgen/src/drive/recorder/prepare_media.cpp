@@ -9,14 +9,11 @@ namespace {
 
 int ReadAdapterLimits(DriveRecorder* recorder) {
   AdapterLimits limits;
-  int error = QueryAdapterLimits(recorder->device, &limits);
-  // An adapter that cannot carry one block cannot record.
-  if (error == 0 && limits.maxTransferLength < kBlockSize) error = KYUDF_E_BAD_DEVICE_DATA;
-  if (error != 0) {
+  if (const int error = QueryTransferLimits(recorder->device, &limits)) {
     Report(recorder, ReportAdapterQuery);
     return error;
   }
-  recorder->maxTransferLength = limits.maxTransferLength / kBlockSize * kBlockSize;
+  recorder->maxTransferLength = limits.maxTransferLength;
   recorder->alignmentMask = limits.alignmentMask;
   return 0;
 }

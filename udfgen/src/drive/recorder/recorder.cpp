@@ -33,9 +33,16 @@ int RecorderOpen(const WCHAR* path, const RecorderParams& params, DriveRecorder*
   return 0;
 }
 
+int QueryTransferLimits(DriveDevice* device, AdapterLimits* limits) {
+  if (const int error = QueryAdapterLimits(device, limits)) return error;
+  // Writes carry whole blocks: an adapter that cannot carry one cannot record.
+  limits->maxTransferLength = limits->maxTransferLength / kBlockSize * kBlockSize;
+  return limits->maxTransferLength == 0 ? KYUDF_E_BAD_DEVICE_DATA : 0;
+}
+
 int RecorderQueryLimits(DriveRecorder* recorder, uint32_t* maxTransferLength) {
   AdapterLimits limits;
-  if (const int error = QueryAdapterLimits(recorder->device, &limits)) return error;
+  if (const int error = QueryTransferLimits(recorder->device, &limits)) return error;
   *maxTransferLength = limits.maxTransferLength;
   return 0;
 }

@@ -21,6 +21,9 @@ struct PassThroughBlock {
   UCHAR sense[kSenseAreaLength];
 };
 
+// The 32-bit build sends the 44-byte header and the sense area in 96 bytes.
+static_assert(sizeof(void*) != 4 || sizeof(PassThroughBlock) == 96, "pass-through block of the 32-bit build");
+
 bool DirectionKnown(uint32_t direction) {
   return direction == ScsiDataIn || direction == ScsiDataOut || direction == ScsiDataInToo;
 }
