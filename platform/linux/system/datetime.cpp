@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "utf16.h"
@@ -191,4 +192,10 @@ DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
   info->DaylightDate = TransitionRule(toDaylight, standardOffset);
   info->StandardDate = TransitionRule(toStandard, daylightOffset);
   return daylightNow ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
+}
+
+void WINAPI Sleep(DWORD milliseconds) {
+  timespec wait = {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
 }
