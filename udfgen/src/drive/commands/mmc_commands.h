@@ -42,6 +42,17 @@ inline ScsiRequest RequestSenseCommand(uint8_t* sense) {
   return FromTemplate(kRequestSense, sense, kSenseLength);
 }
 
+// Format types of FORMAT UNIT and READ FORMAT CAPACITIES (MMC-5 6.5.4).
+enum FormatType : uint32_t {
+  FormatTypeFull = 0x00,                 // DVD-RAM: full format
+  FormatTypeRestrictedOverwrite = 0x10,  // DVD-RW: full format to restricted overwrite
+  FormatTypeQuickGrow = 0x13,            // DVD-RW: grow a quick-formatted session
+  FormatTypeQuick = 0x15,                // DVD-RW: quick format
+  FormatTypePlusRw = 0x26,               // DVD+RW: full format (in the background)
+  FormatTypeBdReSpare = 0x30,            // BD-RE: with spare areas
+  FormatTypeBdrSpare = 0x32,             // BD-R: sequential recording with spare areas
+};
+
 // FORMAT UNIT (MMC-5 6.5): FmtData with format code 001b, and CmpList (0x19) for a complete list.
 constexpr uint32_t kFormatListLength = 12;
 constexpr CdbTemplate kFormatUnit = {6, {0x04, 0x11, 0, 0, 0, 0}};

@@ -84,6 +84,21 @@ struct RecorderParams {
 
 enum class MediaStatus : uint32_t { Ready = 0, NeedsFormat = 1, NotBlank = 2 };
 
+// The MMC profiles the recorder treats apart (MMC-5 5.3.1).
+enum MediaProfile : uint32_t {
+  ProfileCdRom = 0x08,
+  ProfileCdR = 0x09,
+  ProfileCdRw = 0x0A,
+  ProfileDvdRam = 0x12,
+  ProfileDvdRwRestricted = 0x13,
+  ProfileDvdRwSequential = 0x14,
+  ProfileDvdPlusR = 0x1B,
+  ProfileDvdPlusRDualLayer = 0x2B,
+  ProfileBdr = 0x41,
+  ProfileBdRe = 0x43,
+  ProfileHdDvdR = 0x51,
+};
+
 struct DriveRecorder;
 
 // A recording strategy: the operations for one kind of medium.

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kProfileDvdRwSequential = 0x14;
-constexpr uint32_t kProfileBdr = 0x41;
-
 struct SessionClose {
   CloseFunction function;
   uint32_t estimate;  // MiB of work, for the progress estimate
@@ -17,16 +14,16 @@ struct SessionClose {
 
 SessionClose SessionCloseFor(uint32_t profile) {
   switch (profile) {
-    case 0x09:
-    case 0x0A:
+    case ProfileCdR:
+    case ProfileCdRw:
       return {CloseSession, 59};
-    case kProfileDvdRwSequential:
+    case ProfileDvdRwSequential:
       return {CloseSession, 300};
-    case 0x1B:
-    case 0x2B:
+    case ProfileDvdPlusR:
+    case ProfileDvdPlusRDualLayer:
       return {FinalizePlusR, 0};
-    case kProfileBdr:
-    case 0x51:
+    case ProfileBdr:
+    case ProfileHdDvdR:
       return {FinalizeBdr, 0};
     default:
       return {CloseSession, 0};
@@ -83,7 +80,7 @@ int CloseSequential(DriveRecorder* recorder) {
       !SendChecked(recorder, CloseTrackSessionCommand(true, CloseTrack, recorder->trackNumber)))
     return KYUDF_E_DRIVE_REPORTED;
   const SessionClose close = SessionCloseFor(recorder->profile);
-  if (!(recorder->profile == kProfileBdr && recorder->pseudoOverwrite)) {
+  if (!(recorder->profile == ProfileBdr && recorder->pseudoOverwrite)) {
     const ScsiRequest command = CloseTrackSessionCommand(true, close.function, 0);
     if (const int error = RepeatWhileInProgress(recorder, command, false)) return error;
   }

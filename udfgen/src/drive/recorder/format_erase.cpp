@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kFormatBdrSpare = 0x32;
-constexpr uint32_t kFormatQuickGrow = 0x13;
-constexpr uint32_t kFormatQuick = 0x15;
-constexpr uint32_t kProfileDvdRwRestricted = 0x13;
-constexpr uint32_t kProfileDvdRwSequential = 0x14;
 constexpr uint32_t kBlankEstimateCd = 45;
 constexpr uint32_t kBlankEstimate = 260;
 
@@ -28,8 +23,9 @@ int SendFormatUnit(DriveRecorder* recorder, const FormatUnitList& list) {
 }
 
 int FormatMedium(DriveRecorder* recorder, bool grow) {
-  const FormatUnitList list = {
-      .blocks = 0, .type = grow ? kFormatQuickGrow : kFormatQuick, .parameter = recorder->stagingSize / kBlockSize};
+  const FormatUnitList list = {.blocks = 0,
+                               .type = grow ? FormatTypeQuickGrow : FormatTypeQuick,
+                               .parameter = recorder->stagingSize / kBlockSize};
   if (const int error = SendFormatUnit(recorder, list)) return error;
   return WaitUntilReady(recorder);
 }
@@ -41,7 +37,7 @@ int WaitBackgroundDone(DriveRecorder* recorder, bool restart) {
 }
 
 int FormatToRestrictedOverwrite(DriveRecorder* recorder) {
-  if (recorder->profile != kProfileDvdRwSequential || (recorder->options & OptionFormatRestricted) == 0) return 0;
+  if (recorder->profile != ProfileDvdRwSequential || (recorder->options & OptionFormatRestricted) == 0) return 0;
   Notify(recorder, NotifyFormatting);
   ProgressStart(recorder, 0);
   if (const int error = FormatMedium(recorder, false)) return error;
@@ -57,7 +53,7 @@ int FormatBdr(DriveRecorder* recorder) {
   if (!CheckAnswer(&result, recorder, error, capacities.arrived, true)) return KYUDF_E_DRIVE_REPORTED;
   const FormatDescriptor* spare = nullptr;
   for (uint32_t i = 0; i < capacities.count && spare == nullptr; ++i)
-    if (capacities.formats[i].type == kFormatBdrSpare) spare = &capacities.formats[i];
+    if (capacities.formats[i].type == FormatTypeBdrSpare) spare = &capacities.formats[i];
   if (spare == nullptr) {
     Report(recorder, ReportNotWritable);
     return KYUDF_E_DRIVE_REPORTED;
@@ -76,7 +72,7 @@ int BlankMedium(DriveRecorder* recorder) {
   if (const int error = SetWriteSpeed(recorder, SpeedSilent)) return error;
   Notify(recorder, NotifyErasing);
   ProgressStart(recorder, IsCdProfile(recorder->profile) ? kBlankEstimateCd : kBlankEstimate);
-  if (recorder->profile == kProfileDvdRwSequential && (recorder->options & OptionQuickFormat) &&
+  if (recorder->profile == ProfileDvdRwSequential && (recorder->options & OptionQuickFormat) &&
       recorder->restrictedOverwritePresent) {
     // A DVD-RW that can be put in restricted overwrite is blanked by a quick format.
     if (const int error = FormatMedium(recorder, false)) return error;
@@ -89,7 +85,7 @@ int BlankMedium(DriveRecorder* recorder) {
 }
 
 int AllowOverwrite(DriveRecorder* recorder) {
-  if (recorder->profile == kProfileDvdRwRestricted && (recorder->options & OptionQuickFormat) == 0) {
+  if (recorder->profile == ProfileDvdRwRestricted && (recorder->options & OptionQuickFormat) == 0) {
     recorder->formattedLimit = 0;
     return BlankMedium(recorder);
   }

@@ -59,9 +59,6 @@ const ProfileEntry& FindProfile(uint32_t profile) {
   return kUnknownProfile;
 }
 
-constexpr uint32_t kProfileDvdRwRestricted = 0x13;
-constexpr uint32_t kProfileDvdRwSequential = 0x14;
-constexpr uint32_t kProfileBdr = 0x41;
 constexpr uint32_t kFeatureIncrementalStreaming = 0x0021;
 constexpr uint32_t kFeaturePseudoOverwrite = 0x0038;
 
@@ -90,7 +87,7 @@ bool IsWriteOnce(uint32_t profile) {
 }
 
 bool IsCdProfile(uint32_t profile) {
-  return profile == 0x08 || profile == 0x09 || profile == 0x0A;
+  return profile == ProfileCdRom || profile == ProfileCdR || profile == ProfileCdRw;
 }
 
 int IdentifyMedia(DriveRecorder* recorder) {
@@ -106,11 +103,11 @@ int IdentifyMedia(DriveRecorder* recorder) {
     return KYUDF_E_DRIVE_REPORTED;
   }
   uint32_t profile = list.profiles[0];
-  if (profile == kProfileDvdRwRestricted) recorder->restrictedOverwritePresent = true;
-  if (profile == kProfileDvdRwSequential && Listed(list, kProfileDvdRwRestricted))
+  if (profile == ProfileDvdRwRestricted) recorder->restrictedOverwritePresent = true;
+  if (profile == ProfileDvdRwSequential && Listed(list, ProfileDvdRwRestricted))
     recorder->restrictedOverwritePresent = true;
   // A DVD-RW drive may call both of its modes current; the header says which one the disc is in.
-  if (profile == kProfileDvdRwRestricted || profile == kProfileDvdRwSequential) profile = list.currentProfile;
+  if (profile == ProfileDvdRwRestricted || profile == ProfileDvdRwSequential) profile = list.currentProfile;
 
   const ProfileEntry& entry = FindProfile(profile);
   recorder->profile = profile;
@@ -125,9 +122,9 @@ int IdentifyMedia(DriveRecorder* recorder) {
       break;
   }
   recorder->strategy = entry.strategy;
-  if (profile == kProfileDvdRwSequential && !FeatureCurrent(recorder, kFeatureIncrementalStreaming))
+  if (profile == ProfileDvdRwSequential && !FeatureCurrent(recorder, kFeatureIncrementalStreaming))
     recorder->strategy = &DiscAtOnceStrategy;
-  if (profile == kProfileBdr) recorder->pseudoOverwrite = FeatureCurrent(recorder, kFeaturePseudoOverwrite);
+  if (profile == ProfileBdr) recorder->pseudoOverwrite = FeatureCurrent(recorder, kFeaturePseudoOverwrite);
   recorder->stagingSize = entry.stagingSize;
   return 0;
 }

@@ -10,10 +10,6 @@
 namespace {
 
 constexpr uint32_t kDiscEmpty = 0;
-constexpr uint32_t kFormatPlusRw = 0x26;
-constexpr uint32_t kFormatRestrictedOverwriteFull = 0x10;
-constexpr uint32_t kFormatQuickGrow = 0x13;
-constexpr uint32_t kProfileDvdRwSequential = 0x14;
 
 int NotWritable(DriveRecorder* recorder) {
   Report(recorder, ReportNotWritable);
@@ -97,7 +93,7 @@ int SequentialStatus(DriveRecorder* recorder, MediaStatus* status) {
     return 0;
   }
   recorder->trackNumber = disc.lastTrackInLastSession;
-  const bool format = recorder->profile == kProfileDvdRwSequential && (recorder->options & OptionFormatRestricted);
+  const bool format = recorder->profile == ProfileDvdRwSequential && (recorder->options & OptionFormatRestricted);
   *status = format ? MediaStatus::NeedsFormat : MediaStatus::Ready;
   return 0;
 }
@@ -107,7 +103,7 @@ int PlusRwStatus(DriveRecorder* recorder, MediaStatus* status) {
   if (const int error = ReadCapacities(recorder, &capacities)) return error;
   const FormatDescriptor* plusRw = nullptr;
   for (uint32_t i = 0; i < capacities.count && plusRw == nullptr; ++i)
-    if (capacities.formats[i].type == kFormatPlusRw) plusRw = &capacities.formats[i];
+    if (capacities.formats[i].type == FormatTypePlusRw) plusRw = &capacities.formats[i];
   if (plusRw == nullptr) return NotWritable(recorder);
   recorder->freeBlocks = InStagingUnits(recorder, plusRw->blocks);
   DiscInformation disc;
@@ -129,8 +125,8 @@ int RestrictedOverwriteStatus(DriveRecorder* recorder, MediaStatus* status) {
   recorder->freeBlocks = 0;
   for (uint32_t i = 0; i < capacities.count; ++i) {
     const FormatDescriptor& format = capacities.formats[i];
-    if (format.type == kFormatRestrictedOverwriteFull) recorder->freeBlocks = InStagingUnits(recorder, format.blocks);
-    if (format.type == kFormatQuickGrow) recorder->quickGrowSize = format.blocks;
+    if (format.type == FormatTypeRestrictedOverwrite) recorder->freeBlocks = InStagingUnits(recorder, format.blocks);
+    if (format.type == FormatTypeQuickGrow) recorder->quickGrowSize = format.blocks;
   }
   if (recorder->freeBlocks == 0) return NotWritable(recorder);
   if (capacities.currentType == FormattedMedium) {

@@ -6,25 +6,18 @@
 
 namespace {
 
-constexpr uint32_t kProfileDvdRam = 0x12;
-constexpr uint32_t kProfileDvdRwRestricted = 0x13;
-constexpr uint32_t kProfileBdRe = 0x43;
-constexpr uint32_t kFormatFull = 0x00;
-constexpr uint32_t kFormatBdReSpare = 0x30;
-constexpr uint32_t kFormatPlusRw = 0x26;
-
 // An unformatted random-writable medium is formatted before writing: DVD-RAM fully (without the hours
 // of certification), BD-RE with spare areas, and anything else (HD DVD-RAM) with the first format the
 // drive offers for it.
 int FormatRandomWritable(DriveRecorder* recorder) {
   FormatUnitList list = {.blocks = recorder->freeBlocks, .overwrite = true};
-  if (recorder->profile == kProfileDvdRam) {
-    list.type = kFormatFull;
+  if (recorder->profile == ProfileDvdRam) {
+    list.type = FormatTypeFull;
     list.parameter = kBlockSize;
     list.noCertification = true;
     list.completeList = true;
-  } else if (recorder->profile == kProfileBdRe) {
-    list.type = kFormatBdReSpare;
+  } else if (recorder->profile == ProfileBdRe) {
+    list.type = FormatTypeBdReSpare;
   } else {
     ScsiResult result;
     FormatCapacities capacities;
@@ -44,7 +37,7 @@ int FormatRandomWritable(DriveRecorder* recorder) {
   if (const int error = SendFormatUnit(recorder, list)) return error;
   if (const int error = WaitUntilReady(recorder)) return error;
   ProgressEnd(recorder);
-  if (recorder->profile == kProfileBdRe && !SendChecked(recorder, SynchronizeCacheCommand(false)))
+  if (recorder->profile == ProfileBdRe && !SendChecked(recorder, SynchronizeCacheCommand(false)))
     return KYUDF_E_DRIVE_REPORTED;
   return 0;
 }
@@ -81,7 +74,7 @@ int PreparePlusR(DriveRecorder* recorder) {
 
 int PrepareOverwrite(DriveRecorder* recorder) {
   // A restricted-overwrite DVD-RW takes only whole packets, which this adapter cannot carry at once.
-  if (recorder->profile == kProfileDvdRwRestricted && recorder->maxTransferLength < recorder->stagingSize) {
+  if (recorder->profile == ProfileDvdRwRestricted && recorder->maxTransferLength < recorder->stagingSize) {
     Report(recorder, ReportNotWritable);
     return KYUDF_E_DRIVE_REPORTED;
   }
@@ -119,7 +112,7 @@ int FormatPlusRw(DriveRecorder* recorder) {
   ProgressStart(recorder, 0);
   // A formatted limit means an interrupted format, which is restarted.
   const FormatUnitList list = {
-      .blocks = recorder->freeBlocks, .type = kFormatPlusRw, .parameter = limit != 0 ? 1u : 0u};
+      .blocks = recorder->freeBlocks, .type = FormatTypePlusRw, .parameter = limit != 0 ? 1u : 0u};
   if (const int error = SendFormatUnit(recorder, list)) return error;
   if (const int error = WaitUntilReady(recorder)) return error;
   if (limit == 0 && !SendChecked(recorder, SynchronizeCacheCommand(false))) return KYUDF_E_DRIVE_REPORTED;

@@ -48,7 +48,9 @@ int RecorderQueryLimits(DriveRecorder* recorder, uint32_t* maxTransferLength) {
 }
 
 void RecorderSetExpectedSize(DriveRecorder* recorder, uint64_t bytes) {
-  const uint64_t blocks = bytes < (uint64_t{1} << 43) ? (bytes + kBlockSize - 1) / kBlockSize : 0;
+  // 0 and sizes whose blocks a 32-bit count cannot hold are unknown.
+  uint64_t blocks = (bytes + kBlockSize - 1) / kBlockSize;
+  if (bytes >= (uint64_t{1} << 43) || blocks > 0xFFFFFFFF) blocks = 0;
   recorder->reservationSize = static_cast<uint32_t>(blocks);
   recorder->expectedSize = static_cast<uint32_t>(blocks);
 }

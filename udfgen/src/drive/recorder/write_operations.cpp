@@ -32,7 +32,7 @@ uint32_t BusyWait(DriveRecorder* recorder) {
   if (ReadBufferCapacity(recorder->device, &result, &buffer) != 0 || !buffer.arrived || buffer.blank > buffer.length)
     return kBusyWaitMilliseconds;
   const uint32_t bytes = std::max((buffer.length - buffer.blank) / 2, kLeastWaitedBytes);
-  return bytes / recorder->writeSpeed;
+  return std::max(bytes / recorder->writeSpeed, 1u);  // a wait, however fast the drive says it is
 }
 
 bool Aligned(const uint8_t* data) {

@@ -1,9 +1,14 @@
 // Control codes that hold a drive for us: exclusive access to a CD-ROM device (Vista and later), and
 // before Vista a handle that keeps the medium in the drive with media change notification off.
+#include <windows.h>
+#include <winioctl.h>
+#include <ntddcdrm.h>
+
 #include <cstring>
 
+#include "cdrom_exclusive_access.h"
+
 #include "context.h"
-#include "drive/transport/cdrom_exclusive_access.h"
 #include "drive/transport/scsi_transport.h"
 
 namespace {
