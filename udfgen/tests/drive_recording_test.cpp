@@ -140,6 +140,10 @@ void PrintTo(const RecordingCase& c, std::ostream* out) {
   *out << c.id;
 }
 
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 bool StartsWith(const std::string& line, const std::string& opening) {
   return line.compare(0, opening.size(), opening) == 0;
 }
@@ -199,5 +203,79 @@ TEST_P(DriveRecordingTest, RecordedAndReadBack) {
 
 INSTANTIATE_TEST_SUITE_P(Media, DriveRecordingTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.id); });
+
+// udfimage refuses a drive or medium that cannot take the image before it writes anything (exit 2),
+// and abandons a recording that fails (exit 1); either way the error is told once, in words.
+struct RefusalCase {
+  const char* id;
+  const char* drive;  // winhost drive add arguments
+  const char* faults;
+  std::vector<std::string> options;
+  int status;
+  const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.id;
+}
+
+const RefusalCase kRefusals[] = {
+    {"NoMedium", "--profile none", "", {}, 2, "there is no medium in the drive; nothing written"},
+    {"ReadOnlyMedium", "--profile CD-ROM --state complete", "", {}, 2, "the medium is not writable; nothing written"},
+    {"NotBlankWithoutErase",
+     "--profile CD-RW --state complete",
+     "",
+     {},
+     2,
+     "the medium is not blank (a rewritable one is erased or overwritten with --erase); nothing written"},
+    {"WriteOnceNotBlankEvenWithErase",
+     "--profile DVD+R --state appendable",
+     "",
+     {"--erase"},
+     2,
+     "the medium is not blank"},
+    {"TooSmall",
+     "--profile CD-R",
+     "READ_TRACK_INFORMATION * patch 16=0,17=0,18=0,19=10\n",
+     {},
+     2,
+     "the medium is too small: the image needs"},
+    {"WriteError",
+     "--profile DVD+R",
+     "WRITE(10) 3 sense 3/0C/00\n",
+     {},
+     1,
+     "the drive failed command 2A with sense 3/0C/00; the recording was abandoned"},
+};
+
+class DriveRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DriveRefusalTest, ToldOnce) {
+  const RefusalCase& c = GetParam();
+  DriveMachine machine;
+  ASSERT_TRUE(machine.created());
+  std::string drive = c.drive;
+  if (Contains(drive, "--state")) {
+    WriteBytes(machine.Scratch("old.img"), kOldDisc);
+    drive += " --content " + Quote(machine.Scratch("old.img"));
+  }
+  const RunResult added = machine.AddDrive('E', drive, c.faults);
+  ASSERT_EQ(0, added.status) << added.output;
+  WriteBytes(machine.Scratch("tree/file.bin"), Pattern(300000, 3));
+  std::vector<std::string> arguments = {"-q", "--drive", "E:"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  arguments.push_back(machine.Scratch("tree"));
+  const RunResult recorded = machine.Run(UDFIMAGE, arguments);
+  EXPECT_EQ(c.status, recorded.status) << recorded.output;
+  const size_t at = recorded.output.find(c.message);
+  ASSERT_NE(std::string::npos, at) << recorded.output;
+  EXPECT_EQ(std::string::npos, recorded.output.find("udfimage:", at + 1)) << recorded.output;
+  // A refusal comes before any data.
+  if (c.status == 2)
+    for (const std::string& line : machine.Commands('E')) EXPECT_FALSE(StartsWith(line, kWrite)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, DriveRefusalTest, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.id); });
 
 }  // namespace
