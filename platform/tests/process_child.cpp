@@ -1,7 +1,8 @@
 // A program of the machine for the process tests: "exit N" ends with code N; "report" writes what it
 // was given (command line, bitness, a variable, its module name) into report.txt in its current
 // folder; "sleep" waits until it is ended; "write HANDLE TEXT" writes TEXT to a handle it inherited
-// (exit code 0, or the error); "print TEXT" writes TEXT to its standard output.
+// (exit code 0, or the error); "print TEXT" writes TEXT to its standard output; "args ..." writes each
+// argument after "args" on a line of its own.
 #include <windows.h>
 #include <winhost/machine.h>
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     return ok ? 0 : static_cast<int>(GetLastError());
   }
   if (verb == "print" && argc > 2) return std::fputs(argv[2], stdout) >= 0 ? 0 : 1;
+  if (verb == "args") {
+    for (int i = 2; i < argc; ++i) std::printf("%s\n", argv[i]);
+    return 0;
+  }
   if (verb == "sleep") {
     pause();
     return 0;

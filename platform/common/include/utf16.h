@@ -18,6 +18,8 @@ using View = std::basic_string_view<Unit>;
 // Conversions. Malformed input becomes U+FFFD; nothing is dropped silently.
 String FromUtf8(std::string_view text);
 std::string ToUtf8(View text);
+// False when FromUtf8 would replace something of `text` (input to refuse rather than store changed).
+bool IsValidUtf8(std::string_view text);
 
 // Length of a NUL-terminated string (0 for a null pointer).
 std::size_t Length(const Unit* text);

@@ -33,9 +33,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
-
-String FromUtf8(std::string_view text) {
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD and sets *malformed.
+String Decode(std::string_view text, bool* malformed) {
   String out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -61,15 +60,35 @@ String FromUtf8(std::string_view text) {
       if (k == len) {
         used = len;
         const bool valid = value >= kMinimum[len] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-        if (valid) cp = value;
+        if (valid) {
+          cp = value;
+        } else {
+          *malformed = true;
+        }
       } else {
         used = k;
+        *malformed = true;
       }
+    } else {
+      *malformed = true;
     }
     AppendCodePoint(out, cp);
     i += used;
   }
   return out;
+}
+
+}  // namespace
+
+String FromUtf8(std::string_view text) {
+  bool malformed = false;
+  return Decode(text, &malformed);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  bool malformed = false;
+  Decode(text, &malformed);
+  return !malformed;
 }
 
 std::string ToUtf8(View text) {

@@ -73,7 +73,7 @@ LONG DeleteKeyAt(HKEY key, const WCHAR* subKey, REGSAM sam, bool withSubkeys) {
   const LONG rc = Locate(base, subKey, sam, &where);
   if (rc != ERROR_SUCCESS) return rc;
   Store* store = Store::Current();
-  if (!store) return ERROR_REGISTRY_IO_FAILED;
+  if (!store) return Store::Unavailable();
   return store->Transact(Store::Mode::Write, [&]() -> LONG {
     KeyId id = 0;
     const LONG walked = Walk(*store, base, where.physical, false, &id);

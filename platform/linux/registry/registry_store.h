@@ -54,10 +54,21 @@ struct Tree {
 class Store {
  public:
   // The registry of the process's machine, opened on first use; null outside a machine or when the
-  // database cannot be opened.
+  // database is damaged or cannot be opened (Unavailable() tells which).
   static Store* Current();
-  // Opens (and on first use lays out) the registry database at `path`; null on failure.
-  static std::unique_ptr<Store> Open(const std::string& path);
+  // The error of a registry call when Current() is null: ERROR_REGISTRY_IO_FAILED outside a machine,
+  // ERROR_REGISTRY_CORRUPT when the machine's registry is damaged.
+  static LONG Unavailable();
+  // Closes the process's connection (Current() opens it again).
+  static void CloseCurrent();
+
+  // Opens the existing registry database at `path` after checking it (the file, the schema and the
+  // hive roots; SQLite's quick check when the file is small, its full integrity check when
+  // `thorough`). Never makes or changes a database it refuses; null with *problem saying why.
+  static std::unique_ptr<Store> Open(const std::string& path, bool thorough, std::string* problem);
+  // Makes a new registry database at `path` with the keys every registry starts with; fails when a
+  // file of that name exists.
+  static bool Create(const std::string& path, std::string* problem);
   ~Store();
 
   enum class Mode { Read, Write };
@@ -96,8 +107,11 @@ class Store {
   sqlite3_stmt* Prepare(const char* sql);
   void Execute(const char* sql);
   bool InWalMode();
+  // What is wrong with the open database's content, or empty.
+  std::string Validate(bool thorough);
 
   sqlite3* db_;
+  int lastError_ = 0;                                          // SQLite's code of the last failed transaction
   std::unordered_map<const char*, sqlite3_stmt*> statements_;  // keyed by the SQL literal
   std::mutex mutex_;
 };

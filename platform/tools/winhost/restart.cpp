@@ -8,6 +8,7 @@
 #include <winhost/machine.h>
 
 #include "cli.h"
+#include "error_text.h"
 #include "run_once.h"
 #include "utf16.h"
 
@@ -93,8 +94,8 @@ bool CarryOutPendingRenames() {
     if (done) {
       std::printf("%s %s\n", deletion ? "deleted" : "moved", what.c_str());
     } else {
-      std::fprintf(stderr, "winhost restart: cannot %s %s (error %lu)\n", deletion ? "delete" : "move", what.c_str(),
-                   static_cast<unsigned long>(GetLastError()));
+      std::fprintf(stderr, "winhost restart: cannot %s %s: %s\n", deletion ? "delete" : "move", what.c_str(),
+                   winsupport::ErrorText(GetLastError()).c_str());
       allDone = false;
     }
   }
@@ -115,8 +116,7 @@ const BootStep kBootSteps[] = {
 };
 
 int Restart(const Args& given) {
-  Args args = given;
-  RejectUnknownOptions(args);
+  const Args args = Arguments(given, {}).AllWords();
   if (args.size() != 1) throw UsageError{args.empty() ? "DIR is missing" : "too many arguments"};
   EnterMachine(args[0]);
   Journal("restart", "");
