@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include <winhost/machine.h>
 #include <winhost/machine_environment.h>
+
+#include "utf16.h"
 
 #include "winhost_tool.h"
 
@@ -198,6 +201,61 @@ TEST_F(Scratch, RegTakesWordsAfterTheSeparatorAsData) {
   const RunResult help = Winhost({"reg", root, "set", key, "other", "REG_SZ", "-h"});
   EXPECT_EQ(0u, help.out.find("usage: winhost reg")) << help.out;
   EXPECT_EQ(std::string::npos, Winhost({"reg", root, "query", key}).out.find("other"));
+}
+
+// Names past Windows' limits are refused; one that an older registry holds all the same is listed
+// with everything after it.
+TEST_F(Scratch, RegRefusesNamesPastTheLimitsAndListsEverything) {
+  const std::string root = Machine();
+  const std::string key = "HKLM\\SOFTWARE\\Old";
+  RunResult r = Winhost({"reg", root, "set", key + "\\" + std::string(256, 'k'), "v", "REG_SZ", "x"});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos, r.err.find("cannot create the key: The parameter is incorrect. (87)")) << r.err;
+  r = Winhost({"reg", root, "set", key, std::string(16384, 'v'), "REG_SZ", "x"});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos, r.err.find("cannot set the value: The parameter is incorrect. (87)")) << r.err;
+
+  for (const char* sub : {"A", "Z"}) ASSERT_EQ(0, Winhost({"reg", root, "set", key + "\\" + sub, "v", "REG_SZ", sub}).exitCode);
+  ASSERT_EQ(0, Winhost({"reg", root, "set", key, "last", "REG_SZ", "after"}).exitCode);
+  // What an older registry may hold: a 300-character key name and a 17,000-character value name,
+  // stored as the registry stores names (UTF-16 code units; the upper case big-endian for comparing).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open((root + "/registry.db").c_str(), &db));
+  auto blobs = [](const std::u16string& name) {
+    std::string units(reinterpret_cast<const char*>(name.data()), name.size() * 2), folded;
+    for (char16_t c : name) folded += {static_cast<char>(utf16::ToUpper(c) >> 8), static_cast<char>(utf16::ToUpper(c) & 0xFF)};
+    return std::make_pair(units, folded);
+  };
+  const auto [keyName, keyFolded] = blobs(std::u16string(300, u'm'));
+  const auto [valueName, valueFolded] = blobs(std::u16string(17000, u'n'));
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql =
+      "INSERT INTO keys(parent, name, folded, written) SELECT id, ?1, ?2, 0 FROM keys WHERE folded = ?5;"
+      "INSERT INTO vals(key, name, folded, type, data) SELECT id, ?3, ?4, 1, x'6100' FROM keys WHERE folded = ?5";
+  const auto [oldName, oldFolded] = blobs(u"Old");
+  for (const char* tail = sql; *tail;) {
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, tail, -1, &stmt, &tail));
+    for (auto [index, bytes] : {std::pair{1, &keyName}, {2, &keyFolded}, {3, &valueName}, {4, &valueFolded}, {5, &oldFolded}}) {
+      const int parameter = sqlite3_bind_parameter_index(stmt, ("?" + std::to_string(index)).c_str());
+      if (parameter) sqlite3_bind_blob(stmt, parameter, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+    }
+    EXPECT_EQ(SQLITE_DONE, sqlite3_step(stmt)) << sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+
+  r = Winhost({"reg", root, "query", key});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  const std::string full = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Old";
+  EXPECT_EQ(full + "\n    last    REG_SZ    after\n    " + std::string(17000, 'n') + "    REG_SZ    a\n\n" + full +
+                "\\A\n" + full + "\\" + std::string(300, 'm') + "\n" + full + "\\Z\n",
+            r.out);
+  // The key past the limit cannot be opened to export it: that is said, and the rest is exported.
+  r = Winhost({"reg", root, "export", key});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos, r.err.find(std::string(300, 'm') + ": cannot open the key: The parameter is incorrect. (87)"))
+      << r.err;
+  EXPECT_NE(std::string::npos, r.out.find(full + "\\Z\n    v    REG_SZ    Z\n")) << r.out;
 }
 
 TEST_F(Scratch, RegWorksInTheChosenView) {

@@ -128,6 +128,7 @@ LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserv
 LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
                               DWORD cbData) {
   if (!lpData && cbData) return ERROR_NOACCESS;
+  if (NameOf(lpValueName).size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
   return OnKey(hKey, KEY_SET_VALUE, Store::Mode::Write, [&](Store& store, KeyId id) -> LONG {
     store.SetValue(id, NameOf(lpValueName), dwType, lpData, cbData);
     return ERROR_SUCCESS;

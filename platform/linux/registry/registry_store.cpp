@@ -41,14 +41,14 @@ const char kTables[] = R"(
 CREATE TABLE keys(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   parent INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  folded TEXT NOT NULL,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
   written INTEGER NOT NULL);
 CREATE UNIQUE INDEX keys_by_name ON keys(parent, folded);
 CREATE TABLE vals(
   key INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  folded TEXT NOT NULL,
+  name BLOB NOT NULL,
+  folded BLOB NOT NULL,
   type INTEGER NOT NULL,
   data BLOB NOT NULL);
 CREATE UNIQUE INDEX vals_by_name ON vals(key, folded);
@@ -80,8 +80,14 @@ const KeyPath kLayout[] = {
 
 }  // namespace
 
-std::u16string Fold(std::u16string_view name) {
-  return utf16::ToUpper(name);
+std::string Fold(std::u16string_view name) {
+  std::string folded;
+  folded.reserve(name.size() * 2);
+  for (char16_t c : utf16::ToUpper(name)) {
+    folded.push_back(static_cast<char>(c >> 8));
+    folded.push_back(static_cast<char>(c & 0xFF));
+  }
+  return folded;
 }
 
 uint64_t FileTimeNow() {
@@ -105,11 +111,12 @@ class Store::Query {
     Check(sqlite3_bind_int64(stmt_, index, value));
     return *this;
   }
-  Query& Text(int index, std::u16string_view text) {
-    // A null pointer would bind NULL; an empty name is an empty text.
-    const void* data = text.empty() ? static_cast<const void*>(u"") : text.data();
-    Check(sqlite3_bind_text16(stmt_, index, data, static_cast<int>(text.size() * 2), SQLITE_TRANSIENT));
-    return *this;
+  // A name as it is stored: its UTF-16 code units as they are, whatever they are.
+  Query& Name(int index, std::u16string_view name) { return Blob(index, name.data(), name.size() * 2); }
+  // The form under which a name is compared and sorted.
+  Query& Folded(int index, std::u16string_view name) {
+    const std::string folded = Fold(name);
+    return Blob(index, folded.data(), folded.size());
   }
   Query& Blob(int index, const void* data, size_t size) {
     static const BYTE kEmpty = 0;
@@ -130,6 +137,12 @@ class Store::Query {
     const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, col));
     const int bytes = sqlite3_column_bytes16(stmt_, col);
     return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();
+  }
+  std::u16string ColumnName(int col) {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+    std::u16string name(static_cast<size_t>(sqlite3_column_bytes(stmt_, col)) / 2, u'\0');
+    if (data) std::memcpy(name.data(), data, name.size() * 2);
+    return name;
   }
   std::vector<BYTE> ColumnBlob(int col) {
     const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, col));
@@ -313,8 +326,7 @@ std::string Store::Validate(bool thorough) {
       problem = "registry.db does not hold the registry's tables";
       return ERROR_REGISTRY_CORRUPT;
     }
-    Query roots(*this, "SELECT count(*) FROM keys WHERE parent = 0 AND folded IN ('HKEY_LOCAL_MACHINE', 'HKEY_USERS')");
-    if (!roots.Step() || roots.ColumnInt(0) != 2) {
+    if (!FindChild(0, kLocalMachine) || !FindChild(0, kUsers)) {
       problem = "registry.db lacks a hive root (HKEY_LOCAL_MACHINE or HKEY_USERS)";
       return ERROR_REGISTRY_CORRUPT;
     }
@@ -363,14 +375,14 @@ LONG Store::Transact(Mode mode, const std::function<LONG()>& body) {
 
 KeyId Store::FindChild(KeyId parent, std::u16string_view name) {
   Query q(*this, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
-  q.Int(1, parent).Text(2, Fold(name));
+  q.Int(1, parent).Folded(2, name);
   return q.Step() ? q.ColumnInt(0) : 0;
 }
 
 KeyId Store::CreateChild(KeyId parent, std::u16string_view name) {
   const uint64_t now = FileTimeNow();
   Query q(*this, "INSERT INTO keys(parent, name, folded, written) VALUES(?1, ?2, ?3, ?4)");
-  q.Int(1, parent).Text(2, name).Text(3, Fold(name)).Int(4, static_cast<int64_t>(now)).Run();
+  q.Int(1, parent).Name(2, name).Folded(3, name).Int(4, static_cast<int64_t>(now)).Run();
   const KeyId id = sqlite3_last_insert_rowid(db_);
   if (parent) Touch(parent);
   return id;
@@ -425,7 +437,7 @@ void Store::Touch(KeyId key) {
 
 bool Store::GetValue(KeyId key, std::u16string_view name, DWORD* type, std::vector<BYTE>* data) {
   Query q(*this, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2");
-  q.Int(1, key).Text(2, Fold(name));
+  q.Int(1, key).Folded(2, name);
   if (!q.Step()) return false;
   *type = static_cast<DWORD>(q.ColumnInt(0));
   *data = q.ColumnBlob(1);
@@ -438,8 +450,8 @@ void Store::SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE
         "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data")
       .Int(1, key)
-      .Text(2, name)
-      .Text(3, Fold(name))
+      .Name(2, name)
+      .Folded(3, name)
       .Int(4, type)
       .Blob(5, data, size)
       .Run();
@@ -447,7 +459,7 @@ void Store::SetValue(KeyId key, std::u16string_view name, DWORD type, const BYTE
 }
 
 bool Store::DeleteValue(KeyId key, std::u16string_view name) {
-  Query(*this, "DELETE FROM vals WHERE key = ?1 AND folded = ?2").Int(1, key).Text(2, Fold(name)).Run();
+  Query(*this, "DELETE FROM vals WHERE key = ?1 AND folded = ?2").Int(1, key).Folded(2, name).Run();
   if (sqlite3_changes(db_) == 0) return false;
   Touch(key);
   return true;
@@ -457,7 +469,7 @@ bool Store::EnumKey(KeyId key, DWORD index, SubKey* out) {
   Query q(*this, "SELECT name, written FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
   q.Int(1, key).Int(2, index);
   if (!q.Step()) return false;
-  out->name = q.ColumnText(0);
+  out->name = q.ColumnName(0);
   out->written = static_cast<uint64_t>(q.ColumnInt(1));
   return true;
 }
@@ -466,7 +478,7 @@ bool Store::EnumValue(KeyId key, DWORD index, Value* out) {
   Query q(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
   q.Int(1, key).Int(2, index);
   if (!q.Step()) return false;
-  out->name = q.ColumnText(0);
+  out->name = q.ColumnName(0);
   out->type = static_cast<DWORD>(q.ColumnInt(1));
   out->data = q.ColumnBlob(2);
   return true;
@@ -483,14 +495,14 @@ KeyInfo Store::Info(KeyId key) {
     Query q(*this, "SELECT name FROM keys WHERE parent = ?1");
     q.Int(1, key);
     for (; q.Step(); ++info.subKeys) {
-      info.maxSubKeyLength = std::max(info.maxSubKeyLength, static_cast<DWORD>(q.ColumnText(0).size()));
+      info.maxSubKeyLength = std::max(info.maxSubKeyLength, static_cast<DWORD>(q.ColumnName(0).size()));
     }
   }
   {
     Query q(*this, "SELECT name, length(data) FROM vals WHERE key = ?1");
     q.Int(1, key);
     for (; q.Step(); ++info.values) {
-      info.maxValueNameLength = std::max(info.maxValueNameLength, static_cast<DWORD>(q.ColumnText(0).size()));
+      info.maxValueNameLength = std::max(info.maxValueNameLength, static_cast<DWORD>(q.ColumnName(0).size()));
       info.maxValueSize = std::max(info.maxValueSize, static_cast<DWORD>(q.ColumnInt(1)));
     }
   }
@@ -503,14 +515,14 @@ Tree Store::ReadTree(KeyId key) {
     Query q(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY rowid");
     q.Int(1, key);
     while (q.Step()) {
-      tree.values.push_back({q.ColumnText(0), static_cast<DWORD>(q.ColumnInt(1)), q.ColumnBlob(2)});
+      tree.values.push_back({q.ColumnName(0), static_cast<DWORD>(q.ColumnInt(1)), q.ColumnBlob(2)});
     }
   }
   std::vector<std::pair<KeyId, std::u16string>> children;
   {
     Query q(*this, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY folded");
     q.Int(1, key);
-    while (q.Step()) children.emplace_back(q.ColumnInt(0), q.ColumnText(1));
+    while (q.Step()) children.emplace_back(q.ColumnInt(0), q.ColumnName(1));
   }
   for (auto& [id, name] : children) {
     tree.children.push_back(ReadTree(id));

@@ -3,8 +3,8 @@
 // registry call. Several processes of a machine use it at once: WAL journal, a busy timeout and
 // retries; a process killed mid-call leaves the last committed state.
 //
-// Names are stored as given (case-preserving) beside their upper-case form, which is what lookups
-// and the uniqueness of names compare. Every key has a parent; the hive roots HKEY_LOCAL_MACHINE and
+// Names are stored as given (case-preserving, any UTF-16 code units, as blobs) beside their upper-case
+// form, which is what lookups, the uniqueness of names and the order of subkeys compare. Every key has a parent; the hive roots HKEY_LOCAL_MACHINE and
 // HKEY_USERS have parent 0. Values keep the order in which they were first set.
 #include <windows.h>
 
@@ -116,8 +116,9 @@ class Store {
   std::mutex mutex_;
 };
 
-// The upper-case form of a name under which the registry compares it.
-std::u16string Fold(std::u16string_view name);
+// The form under which the registry compares and sorts a name: its upper case as UTF-16 big-endian
+// bytes, whose byte order is the order of code units in which Windows sorts subkeys.
+std::string Fold(std::u16string_view name);
 
 // Now as a FILETIME (100 ns units since 1601).
 uint64_t FileTimeNow();

@@ -106,18 +106,27 @@ std::vector<std::u16string> SubKeyNames(HKEY key, const std::string& keyName) {
   }
 }
 
-void ExportTree(const Session& s, HKEY key, const std::string& fullName) {
+// Prints the key and every key below it; a subkey that cannot be opened is reported and the export
+// goes on with the others. False when one could not.
+bool ExportTree(const Session& s, HKEY key, const std::string& fullName) {
   std::printf("%s\n", fullName.c_str());
   PrintValues(key, fullName);
   std::printf("\n");
+  bool all = true;
   for (const std::u16string& sub : SubKeyNames(key, fullName)) {
     const std::string subName = fullName + "\\" + utf16::ToUtf8(sub);
     HKEY child = nullptr;
     const LONG rc = s.OpenSub(key, sub, &child);
-    if (rc != ERROR_SUCCESS) throw Failure{"reg: " + subName + ": cannot open the key: " + winsupport::ErrorText(rc)};
-    ExportTree(s, child, subName);
+    if (rc != ERROR_SUCCESS) {
+      std::fflush(stdout);
+      Error(ParseKeyName(subName), "cannot open the key", rc);
+      all = false;
+      continue;
+    }
+    all = ExportTree(s, child, subName) && all;
     RegCloseKey(child);
   }
+  return all;
 }
 
 int Query(const Session& s, const KeyName& name) {
@@ -138,8 +147,9 @@ int Export(const Session& s, const std::vector<KeyName>& names) {
     HKEY key = nullptr;
     const LONG rc = s.Open(name, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) return Error(name, "cannot open the key", rc);
-    ExportTree(s, key, name.Text());
+    const bool all = ExportTree(s, key, name.Text());
     RegCloseKey(key);
+    if (!all) return kFailed;
   }
   return kOk;
 }
