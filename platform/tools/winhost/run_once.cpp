@@ -52,7 +52,8 @@ bool RunView(REGSAM view) {
     const winsupport::Ending ending = RunMachineProgram(u"", command, false);
     const std::string text = utf16::ToUtf8(name) + ": " + utf16::ToUtf8(command);
     if (!ending.started) {
-      std::printf("runonce %s: cannot start: %s\n", text.c_str(), winsupport::ErrorText(ending.error).c_str());
+      std::printf("runonce %s: cannot start: %s%s\n", text.c_str(), winsupport::ErrorText(ending.error).c_str(),
+                  ending.error == ERROR_ACCESS_DENIED ? " (its program must lie inside the machine's drives)" : "");
       Journal("runonce-failed", text);
       allStarted = false;
     } else {
