@@ -1,6 +1,8 @@
 // regedit: silent import of registration files (/s; /q is accepted too). The whole file is read
-// before anything is written, so a malformed file changes nothing. On x64 machines the import goes
-// to the 64-bit view, as the 64-bit regedit that Windows starts for it does.
+// before anything is written, so a malformed file changes nothing. The import goes to the program's own
+// view: on x64 machines the copy in SysWOW64 is a 32-bit program and imports into the 32-bit view (where
+// a 32-bit installer that runs regedit.exe by name finds what it imported), the one in System32 into the
+// 64-bit view. Deletions name that view on every call all the same.
 #include <windows.h>
 #include <winhost/machine.h>
 
@@ -80,7 +82,8 @@ int main() {
     programs::WriteError(u"regedit: no registration file given\r\n");
     return 1;
   }
-  const REGSAM view = winhost::IsWow64Process() ? KEY_WOW64_64KEY : 0;
+  // The program's own view, named explicitly so that calls through a handle stay in it.
+  const REGSAM view = winhost::IsWow64Process() ? KEY_WOW64_32KEY : (winhost::Settings().x64 ? KEY_WOW64_64KEY : 0);
   int result = 0;
   for (const std::u16string& file : files) {
     std::string bytes;

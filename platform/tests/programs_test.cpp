@@ -50,10 +50,12 @@ class Programs : public ::testing::Test {
   }
 };
 
-// Reads a value of the 64-bit view: its type and bytes, or nothing.
-std::optional<std::pair<DWORD, std::string>> Value(HKEY root, const char16_t* key, const char16_t* name) {
+// Reads a value: its type and bytes, or nothing. The test is a 32-bit program, so the regedit it starts
+// by name is the 32-bit one from SysWOW64, which imports into the 32-bit view.
+std::optional<std::pair<DWORD, std::string>> Value(HKEY root, const char16_t* key, const char16_t* name,
+                                                   REGSAM view = KEY_WOW64_32KEY) {
   HKEY k = nullptr;
-  if (RegOpenKeyExW(root, key, 0, KEY_READ | KEY_WOW64_64KEY, &k) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &k) != ERROR_SUCCESS) return std::nullopt;
   BYTE data[512];
   DWORD size = sizeof data, type = 0;
   const LSTATUS status = RegQueryValueExW(k, name, nullptr, &type, data, &size);
@@ -71,9 +73,9 @@ std::string Wide(const std::u16string& s) {
   return bytes + std::string(2, '\0');
 }
 
-bool KeyExists(HKEY root, const char16_t* key) {
+bool KeyExists(HKEY root, const char16_t* key, REGSAM view = KEY_WOW64_32KEY) {
   HKEY k = nullptr;
-  if (RegOpenKeyExW(root, key, 0, KEY_READ | KEY_WOW64_64KEY, &k) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &k) != ERROR_SUCCESS) return false;
   RegCloseKey(k);
   return true;
 }
@@ -102,6 +104,34 @@ TEST_F(Programs, RegeditImportsBothVersionsAndRefusesMalformedFilesWhole) {
   EXPECT_EQ(RunLine(u"regedit.exe /s \"" + Data("reg/malformed.reg") + u"\""), 1u);
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Corpus\\Bad"));
   EXPECT_EQ(RunLine(u"regedit.exe /s C:\\Work\\missing.reg"), 1u);
+}
+
+// A 32-bit installer that runs regedit.exe by name on x64 gets the 32-bit regedit (System32 is
+// SysWOW64 for it), which imports into the 32-bit view; the 64-bit one in the real System32 imports
+// into the 64-bit view. Keys that both views share are the same key either way.
+TEST_F(Programs, RegeditImportsIntoTheViewOfItsOwnBitness) {
+  struct Case {
+    const char* key;
+    std::u16string regedit;
+    REGSAM lands, stays;
+  };
+  for (const Case& c : {Case{"ThirtyTwo", u"regedit.exe", KEY_WOW64_32KEY, KEY_WOW64_64KEY},
+                        Case{"SixtyFour", u"C:\\Windows\\Sysnative\\regedit.exe", KEY_WOW64_64KEY, KEY_WOW64_32KEY}}) {
+    SCOPED_TRACE(c.key);
+    std::FILE* f = std::fopen(HostC(std::string("Work/") + c.key + ".reg").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bitness\\%s]\r\n\"v\"=\"%s\"\r\n\r\n"
+                    "[HKEY_CLASSES_ROOT\\.%s]\r\n@=\"shared\"\r\n", c.key, c.key, c.key);
+    std::fclose(f);
+    ASSERT_EQ(RunLine(c.regedit + u" /s /q C:\\Work\\" + utf16::FromUtf8(c.key) + u".reg"), 0u);
+    const std::u16string key = u"SOFTWARE\\Bitness\\" + utf16::FromUtf8(c.key);
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, key.c_str(), u"v", c.lands),
+              std::make_pair(DWORD(REG_SZ), Wide(utf16::FromUtf8(c.key))));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, key.c_str(), c.stays));
+    // HKEY_CLASSES_ROOT\.ext is shared by both views.
+    const std::u16string ext = u"." + utf16::FromUtf8(c.key);
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ext.c_str(), u"", c.stays), std::make_pair(DWORD(REG_SZ), Wide(u"shared")));
+  }
 }
 
 TEST_F(Programs, NetStartsAndStopsServicesAndJournalsThem) {

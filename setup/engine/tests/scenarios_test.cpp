@@ -40,11 +40,11 @@ const char* const Usage =
 
 const char* const ComponentList =
     "\"AGENT\"\r\n\"BALE\"\r\n\"CONSOLE\"\r\n\"DEFAULT\"\r\n\"DIAGNOSTICS\"\r\n\"DOCS\"\r\n\"ESCAPE\"\r\n"
-    "\"HOLLOWMERE\"\r\n\"LUMENFALL\"\r\n\"MOUNT\"\r\n\"PELLUCID\"\r\n\"SNAPSHOT\"\r\n\"TIDEWRIT\"\r\n";
+    "\"HOLLOWMERE\"\r\n\"LUMENFALL\"\r\n\"MOUNT\"\r\n\"PELLUCID\"\r\n\"SNAPSHOT\"\r\n\"TIDEWRIT\"\r\n\"UNINSTALL\"\r\n";
 
 const char* const ReleaseComponentList =
     "\"AGENT\"\r\n\"BALE\"\r\n\"CONSOLE\"\r\n\"DEFAULT\"\r\n\"DIAGNOSTICS\"\r\n\"DOCS\"\r\n"
-    "\"HOLLOWMERE\"\r\n\"LUMENFALL\"\r\n\"MOUNT\"\r\n\"PELLUCID\"\r\n\"SNAPSHOT\"\r\n\"TIDEWRIT\"\r\n";
+    "\"HOLLOWMERE\"\r\n\"LUMENFALL\"\r\n\"MOUNT\"\r\n\"PELLUCID\"\r\n\"SNAPSHOT\"\r\n\"TIDEWRIT\"\r\n\"UNINSTALL\"\r\n";
 
 // Every printable ASCII character, the hardest text that a log line can hold.
 std::string PrintableAscii()

@@ -1,0 +1,2 @@
+# The PySide package of the Python tools.
+__all__ = ["QtCore", "QtGui"]

@@ -1,0 +1,36 @@
+# Packs one component: the tree of setup/components/<ID> (SOURCE, may be absent), then the files that
+# the build made, listed in MANIFEST as "<relative path>|<file>" lines, into the 7z archive ARCHIVE,
+# through the staging folder STAGING. With STRIP, built ELF files are stripped on the way (the store
+# carries programs, not their debugging information). The archive is written under a temporary name
+# and renamed when complete.
+file(REMOVE_RECURSE ${STAGING})
+file(MAKE_DIRECTORY ${STAGING})
+if(IS_DIRECTORY ${SOURCE})
+  file(COPY ${SOURCE}/ DESTINATION ${STAGING})
+endif()
+file(STRINGS ${MANIFEST} entries)
+foreach(entry IN LISTS entries)
+  string(FIND "${entry}" "|" at)
+  string(SUBSTRING "${entry}" 0 ${at} relative)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${entry}" ${at} -1 file)
+  get_filename_component(folder ${STAGING}/${relative} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(READ ${file} magic LIMIT 4 HEX)
+  if(STRIP AND magic STREQUAL "7f454c46")
+    execute_process(COMMAND ${STRIP} -o ${STAGING}/${relative} ${file} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "cannot strip ${file}")
+    endif()
+  else()
+    file(COPY_FILE ${file} ${STAGING}/${relative})
+  endif()
+endforeach()
+file(REMOVE ${ARCHIVE}.part)
+execute_process(COMMAND ${SEVEN_ZIP} a -t7z -mx=9 -bso0 -bsp0 ${ARCHIVE}.part .
+                WORKING_DIRECTORY ${STAGING} RESULT_VARIABLE failed)
+if(failed)
+  file(REMOVE ${ARCHIVE}.part)
+  message(FATAL_ERROR "cannot pack ${STAGING} into ${ARCHIVE}")
+endif()
+file(RENAME ${ARCHIVE}.part ${ARCHIVE})
