@@ -82,12 +82,34 @@ bool Build(const fs::path& root, const MachineSettings& settings, std::string* f
   } catch (const Failure& e) {
     *failure = e.message;
     return false;
+  } catch (const UsageError& e) {
+    *failure = e.message;
+    return false;
   }
   const bool made = WriteBaseRegistry(settings, *FindRelease(settings.versionMajor, settings.versionMinor), failure) &&
                     MakeFolders(settings, failure) && PlaceSystemPrograms(settings, failure);
   // The database's journal goes into it before the folder is renamed.
   CloseRegistry();
   return made;
+}
+
+// Builds the machine in a new folder beside `dir` and renames that to `dir`; the failure, or empty.
+std::string BuildBeside(const fs::path& dir, const MachineSettings& settings) {
+  std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".creating-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return "cannot make a folder beside " + dir.string() + ": " + std::strerror(errno);
+  const fs::path building = pattern;
+  std::string failure;
+  if (Build(building, settings, &failure)) {
+    // mkdtemp made the folder for its owner alone; a machine folder is made as any other folder.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(building.c_str(), 0777 & ~mask);
+    if (std::rename(building.c_str(), dir.c_str()) == 0) return {};
+    failure = "cannot rename it to " + dir.string() + ": " + std::strerror(errno);
+  }
+  std::error_code error;
+  fs::remove_all(building, error);
+  return failure;
 }
 
 int Create(const Args& given) {
@@ -107,26 +129,13 @@ int Create(const Args& given) {
   for (fs::path p = dir.parent_path(); !fs::exists(p, error) && p != p.parent_path(); p = p.parent_path()) {
     madeParents.insert(madeParents.begin(), p);
   }
-  for (const fs::path& p : madeParents) {
-    if (!fs::create_directory(p, error) && error)
-      return Fail("create: cannot make " + p.string() + ": " + error.message());
-  }
-  std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".creating-XXXXXX")).string();
   std::string failure;
-  if (!mkdtemp(pattern.data())) {
-    failure = "cannot make a folder beside " + shown + ": " + std::strerror(errno);
-  } else {
-    const fs::path building = pattern;
-    if (Build(building, settings, &failure)) {
-      // mkdtemp made the folder for its owner alone; a machine folder is made as any other folder.
-      const mode_t mask = umask(0);
-      umask(mask);
-      chmod(building.c_str(), 0777 & ~mask);
-      if (std::rename(building.c_str(), dir.c_str()) != 0)
-        failure = "cannot rename it to " + shown + ": " + std::strerror(errno);
+  for (const fs::path& p : madeParents) {
+    if (failure.empty() && !fs::create_directory(p, error) && error) {
+      failure = "cannot make " + p.string() + ": " + error.message();
     }
-    if (!failure.empty()) fs::remove_all(building, error);
   }
+  if (failure.empty()) failure = BuildBeside(dir, settings);
   if (!failure.empty()) {
     for (auto p = madeParents.rbegin(); p != madeParents.rend(); ++p) fs::remove(*p, error);
     return Fail("create: " + failure + "; nothing was made");
