@@ -148,11 +148,10 @@ class Input {
         name.push_back(u'k');
       }
     }
-    // Spelling variants of names that exist, in another case.
     return name;
   }
 
-  Bytes Data(size_t* typeOut) {
+  Bytes Data(DWORD* typeOut) {
     static const DWORD kTypes[] = {REG_NONE, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, 0x1234};
     *typeOut = kTypes[Below(std::size(kTypes))];
     const size_t kind = Below(100);
@@ -377,19 +376,18 @@ std::string Fuzz::Step(std::vector<std::u16string>* touched) {
     std::u16string valueName = !k->values.empty() && in_.Chance(40)
                                    ? in_.InOtherCase(k->values[in_.Below(k->values.size())].name)
                                    : in_.Name(in_.Chance(3) ? kMaxValueNameLength : 12, true);
-    size_t type = 0;
+    DWORD type = 0;
     const Bytes data = in_.Data(&type);
     account << "RegSetValueExW " << Describe(valueName) << " (" << data.size() << " bytes)";
     HKEY key = nullptr;
     std::u16string text;
     for (const std::u16string& n : names) text += (text.empty() ? u"" : u"\\") + n;
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(root_, text.c_str(), 0, KEY_SET_VALUE, &key)) << account.str();
-    const LONG rc = RegSetValueExW(key, valueName.c_str(), 0, static_cast<DWORD>(type), data.data(),
-                                   static_cast<DWORD>(data.size()));
+    const LONG rc = RegSetValueExW(key, valueName.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
     RegCloseKey(key);
     const LONG expected = valueName.size() > kMaxValueNameLength ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
     EXPECT_EQ(expected, rc) << account.str();
-    if (expected == ERROR_SUCCESS) k->SetValue(valueName, static_cast<DWORD>(type), data);
+    if (expected == ERROR_SUCCESS) k->SetValue(valueName, type, data);
     *touched = names;
   } else if (what < 65) {  // query or delete a value
     const std::vector<std::u16string> names = ExistingPath();
