@@ -46,20 +46,20 @@ class Confinement : public winhost::test::Scratch {
 };
 
 TEST_F(Confinement, PendingRenamesActOnlyInsideTheDrives) {
-  // Pairs of source and target as Windows records them; an empty target deletes.
-  const std::vector<std::string> operations = {
-      "\\??\\" + dir_ + "/victim", "",                          // a host path
-      "\\??\\C:\\escape\\inner.txt", "",                        // out through a link
-      "\\??\\C:\\inside.txt", "!\\??\\" + dir_ + "/moved",      // a file carried out
-      "\\??\\" + dir_ + "/victim", "\\??\\C:\\taken.txt",       // a host file carried in
-      "\\??\\C:\\escape", "",                                   // the link itself leads out
-      "\\??\\C:\\a.txt", "\\??\\C:\\b.txt",                     // inside: carried out
+  // Source and target as Windows records them; an empty target deletes.
+  const std::vector<std::pair<std::string, std::string>> operations = {
+      {"\\??\\" + dir_ + "/victim", ""},                      // a host path
+      {"\\??\\C:\\escape\\inner.txt", ""},                    // out through a link
+      {"\\??\\C:\\inside.txt", "!\\??\\" + dir_ + "/moved"},  // a file carried out
+      {"\\??\\" + dir_ + "/victim", "\\??\\C:\\taken.txt"},   // a host file carried in
+      {"\\??\\C:\\escape", ""},                               // the link itself leads out
+      {"\\??\\C:\\a.txt", "\\??\\C:\\b.txt"},                 // inside: carried out
   };
   std::string list;
-  for (size_t i = 0; i < operations.size(); ++i) list += (i ? "\\0" : "") + operations[i];
-  ASSERT_EQ(0, Winhost({"reg", root_, "set", kSessionManager, "PendingFileRenameOperations", "REG_MULTI_SZ", "--",
-                        list})
-                   .exitCode);
+  for (const auto& [source, target] : operations) list += (list.empty() ? "" : "\\0") + source + "\\0" + target;
+  ASSERT_EQ(0,
+            Winhost({"reg", root_, "set", kSessionManager, "PendingFileRenameOperations", "REG_MULTI_SZ", "--", list})
+                .exitCode);
 
   const RunResult r = Winhost({"restart", root_});
   EXPECT_EQ(1, r.exitCode);
@@ -68,7 +68,8 @@ TEST_F(Confinement, PendingRenamesActOnlyInsideTheDrives) {
   EXPECT_FALSE(fs::exists(C("taken.txt")));
   EXPECT_TRUE(fs::is_symlink(C("escape")));
   EXPECT_EQ("kept", ReadFile(C("b.txt")));
-  EXPECT_NE(std::string::npos, r.err.find("refused to delete " + dir_ + "/victim: it leads outside the machine's drives"))
+  EXPECT_NE(std::string::npos,
+            r.err.find("refused to delete " + dir_ + "/victim: it leads outside the machine's drives"))
       << r.err;
   EXPECT_NE(std::string::npos, r.err.find("refused to delete C:\\escape\\inner.txt")) << r.err;
   EXPECT_NE(std::string::npos, r.out.find("moved C:\\a.txt -> C:\\b.txt")) << r.out;
@@ -76,12 +77,12 @@ TEST_F(Confinement, PendingRenamesActOnlyInsideTheDrives) {
 
 TEST_F(Confinement, RunOnceCommandsAndTheirProgramsActOnlyInsideTheDrives) {
   const std::vector<std::pair<std::string, std::string>> commands = {
-      {"host", "/bin/rm -f " + dir_ + "/victim"},                     // a host program
-      {"redirected", "cmd /q /c echo x > " + dir_ + "/victim"},       // cmd writing to a host path
-      {"linked", "cmd /q /c echo x > C:\\escape\\inner.txt"},         // ... or out through a link
+      {"host", "/bin/rm -f " + dir_ + "/victim"},                // a host program
+      {"redirected", "cmd /q /c echo x > " + dir_ + "/victim"},  // cmd writing to a host path
+      {"linked", "cmd /q /c echo x > C:\\escape\\inner.txt"},    // ... or out through a link
       {"deleted", "cmd /q /c del /q C:\\escape\\inner.txt"},
-      {"started", "cmd /q /c " + dir_ + "/wipe.exe"},                // cmd starting a host program
-      {"inside", "cmd /q /c del /q C:\\inside.txt"},                  // inside: carried out
+      {"started", "cmd /q /c " + dir_ + "/wipe.exe"},  // cmd starting a host program
+      {"inside", "cmd /q /c del /q C:\\inside.txt"},   // inside: carried out
   };
   {
     std::ofstream wipe(dir_ + "/wipe.exe");
@@ -95,7 +96,8 @@ TEST_F(Confinement, RunOnceCommandsAndTheirProgramsActOnlyInsideTheDrives) {
   EXPECT_EQ(1, r.exitCode) << "the host program cannot start";
   ExpectHostUntouched();
   EXPECT_FALSE(fs::exists(C("inside.txt")));
-  EXPECT_NE(std::string::npos, r.out.find("runonce host: /bin/rm -f " + dir_ + "/victim: cannot start: Access is denied. (5)"))
+  EXPECT_NE(std::string::npos,
+            r.out.find("runonce host: /bin/rm -f " + dir_ + "/victim: cannot start: Access is denied. (5)"))
       << r.out;
 }
 

@@ -40,13 +40,14 @@ TEST_F(CrashConsistency, RegSetKilledAtRandomPointsKeepsEveryReportedWrite) {
   const std::string root = Machine();
   const std::string key = "HKLM\\SOFTWARE\\Crash";
   auto set = [&](int i) {
-    return std::vector<std::string>{WINHOST_TOOL, "reg", root, "set", key, "v" + std::to_string(i), "REG_DWORD",
+    return std::vector<std::string>{WINHOST_TOOL,     "reg", root, "set", key, "v" + std::to_string(i), "REG_DWORD",
                                     std::to_string(i)};
   };
   // How long one set takes here, so that the kills fall anywhere in it: start, checks, write, close.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) ASSERT_EQ(0, winhost::test::Run(set(1000 + i)).exitCode);
-  const auto oneSet = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
+  const auto oneSet =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
 
   std::mt19937 random(20261215);
   std::vector<int> done;

@@ -31,7 +31,9 @@ using Bytes = std::vector<BYTE>;
 using winhost::registry::kMaxKeyNameLength;
 using winhost::registry::kMaxValueNameLength;
 
-std::u16string Fold(const std::u16string& name) { return utf16::ToUpper(name); }
+std::u16string Fold(const std::u16string& name) {
+  return utf16::ToUpper(name);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The model: what Windows keeps.
@@ -43,7 +45,7 @@ struct ModelValue {
 };
 
 struct ModelKey {
-  std::u16string name;                         // as first created
+  std::u16string name;                          // as first created
   std::map<std::u16string, ModelKey> children;  // by upper-case name: Windows' order of code units
   std::vector<ModelValue> values;               // in the order first set
 
@@ -152,7 +154,8 @@ class Input {
   }
 
   Bytes Data(DWORD* typeOut) {
-    static const DWORD kTypes[] = {REG_NONE, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ, REG_QWORD, 0x1234};
+    static const DWORD kTypes[] = {REG_NONE,  REG_SZ,       REG_EXPAND_SZ, REG_BINARY,
+                                   REG_DWORD, REG_MULTI_SZ, REG_QWORD,     0x1234};
     *typeOut = kTypes[Below(std::size(kTypes))];
     const size_t kind = Below(100);
     const size_t size = kind < 10 ? 0 : kind < 85 ? 1 + Below(64) : kind < 98 ? Below(20000) : 100000 + Below(200000);
@@ -164,8 +167,10 @@ class Input {
   std::u16string InOtherCase(const std::u16string& name) {
     std::u16string out = name;
     for (char16_t& c : out) {
-      if (Chance(50)) c = utf16::ToUpper(c);
-      else if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+      if (Chance(50))
+        c = utf16::ToUpper(c);
+      else if (c >= u'A' && c <= u'Z')
+        c = static_cast<char16_t>(c + 32);
     }
     return out;
   }
@@ -206,8 +211,8 @@ class Fuzz : public testing::Test {
 
   void SetUp() override {
     setenv("WINHOST_64BIT", "1", 1);
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRootPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &root_, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRootPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr));
   }
   void TearDown() override { RegCloseKey(root_); }
 
@@ -367,7 +372,9 @@ std::string Fuzz::Step(std::vector<std::u16string>* touched) {
     account << "RegOpenKeyExW " << Describe(p.text);
     HKEY key = nullptr;
     const LONG rc = RegOpenKeyExW(root_, p.text.c_str(), 0, KEY_READ, &key);
-    const LONG expected = p.syntaxError != ERROR_SUCCESS ? p.syntaxError : Find(p.names) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    const LONG expected = p.syntaxError != ERROR_SUCCESS ? p.syntaxError
+                          : Find(p.names)                ? ERROR_SUCCESS
+                                                         : ERROR_FILE_NOT_FOUND;
     EXPECT_EQ(expected, rc) << account.str();
     if (rc == ERROR_SUCCESS) RegCloseKey(key);
   } else if (what < 55) {  // set a value, often one that exists

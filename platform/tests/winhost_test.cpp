@@ -215,7 +215,8 @@ TEST_F(Scratch, RegRefusesNamesPastTheLimitsAndListsEverything) {
   EXPECT_EQ(1, r.exitCode);
   EXPECT_NE(std::string::npos, r.err.find("cannot set the value: The parameter is incorrect. (87)")) << r.err;
 
-  for (const char* sub : {"A", "Z"}) ASSERT_EQ(0, Winhost({"reg", root, "set", key + "\\" + sub, "v", "REG_SZ", sub}).exitCode);
+  for (const char* sub : {"A", "Z"})
+    ASSERT_EQ(0, Winhost({"reg", root, "set", key + "\\" + sub, "v", "REG_SZ", sub}).exitCode);
   ASSERT_EQ(0, Winhost({"reg", root, "set", key, "last", "REG_SZ", "after"}).exitCode);
   // What an older registry may hold: a 300-character key name and a 17,000-character value name,
   // stored as the registry stores names (UTF-16 code units; the upper case big-endian for comparing).
@@ -223,7 +224,8 @@ TEST_F(Scratch, RegRefusesNamesPastTheLimitsAndListsEverything) {
   ASSERT_EQ(SQLITE_OK, sqlite3_open((root + "/registry.db").c_str(), &db));
   auto blobs = [](const std::u16string& name) {
     std::string units(reinterpret_cast<const char*>(name.data()), name.size() * 2), folded;
-    for (char16_t c : name) folded += {static_cast<char>(utf16::ToUpper(c) >> 8), static_cast<char>(utf16::ToUpper(c) & 0xFF)};
+    for (char16_t c : name)
+      folded += {static_cast<char>(utf16::ToUpper(c) >> 8), static_cast<char>(utf16::ToUpper(c) & 0xFF)};
     return std::make_pair(units, folded);
   };
   const auto [keyName, keyFolded] = blobs(std::u16string(300, u'm'));
@@ -235,9 +237,11 @@ TEST_F(Scratch, RegRefusesNamesPastTheLimitsAndListsEverything) {
   const auto [oldName, oldFolded] = blobs(u"Old");
   for (const char* tail = sql; *tail;) {
     ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, tail, -1, &stmt, &tail));
-    for (auto [index, bytes] : {std::pair{1, &keyName}, {2, &keyFolded}, {3, &valueName}, {4, &valueFolded}, {5, &oldFolded}}) {
+    for (auto [index, bytes] :
+         {std::pair{1, &keyName}, {2, &keyFolded}, {3, &valueName}, {4, &valueFolded}, {5, &oldFolded}}) {
       const int parameter = sqlite3_bind_parameter_index(stmt, ("?" + std::to_string(index)).c_str());
-      if (parameter) sqlite3_bind_blob(stmt, parameter, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+      if (parameter)
+        sqlite3_bind_blob(stmt, parameter, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
     }
     EXPECT_EQ(SQLITE_DONE, sqlite3_step(stmt)) << sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
@@ -253,7 +257,8 @@ TEST_F(Scratch, RegRefusesNamesPastTheLimitsAndListsEverything) {
   // The key past the limit cannot be opened to export it: that is said, and the rest is exported.
   r = Winhost({"reg", root, "export", key});
   EXPECT_EQ(1, r.exitCode);
-  EXPECT_NE(std::string::npos, r.err.find(std::string(300, 'm') + ": cannot open the key: The parameter is incorrect. (87)"))
+  EXPECT_NE(std::string::npos,
+            r.err.find(std::string(300, 'm') + ": cannot open the key: The parameter is incorrect. (87)"))
       << r.err;
   EXPECT_NE(std::string::npos, r.out.find(full + "\\Z\n    v    REG_SZ    Z\n")) << r.out;
 }

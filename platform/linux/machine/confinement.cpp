@@ -49,7 +49,9 @@ std::string Resolve(std::string path) {
 
 }  // namespace
 
-bool IsConfined() { return ConfinedFlag(); }
+bool IsConfined() {
+  return ConfinedFlag();
+}
 
 void Confine() {
   ConfinedFlag() = true;

@@ -4,8 +4,9 @@
 // retries; a process killed mid-call leaves the last committed state.
 //
 // Names are stored as given (case-preserving, any UTF-16 code units, as blobs) beside their upper-case
-// form, which is what lookups, the uniqueness of names and the order of subkeys compare. Every key has a parent; the hive roots HKEY_LOCAL_MACHINE and
-// HKEY_USERS have parent 0. Values keep the order in which they were first set.
+// form, which is what lookups, the uniqueness of names and the order of subkeys compare. Every key has
+// a parent; the hive roots HKEY_LOCAL_MACHINE and HKEY_USERS have parent 0. Values keep the order in
+// which they were first set.
 #include <windows.h>
 
 #include <cstdint>
