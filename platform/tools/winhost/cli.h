@@ -25,6 +25,7 @@ extern const Verb kRestart;
 extern const Verb kJournal;
 extern const Verb kRun;
 extern const Verb kCheck;
+extern const Verb kDrive;
 
 // Exit codes: success, the operation failed, the arguments were wrong.
 constexpr int kOk = 0;
