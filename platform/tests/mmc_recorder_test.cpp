@@ -180,7 +180,7 @@ TEST(Recorder, TrayLoaderAndRemovalPrevention) {
   ASSERT_EQ(d.In({0x1B, 1, 0, 0, 3, 0}).Sense(), "GOOD");  // load
   EXPECT_EQ(d.TestUnitReady().Sense(), "6/28/00");         // the medium change, once
   EXPECT_EQ(d.TestUnitReady().Sense(), "2/04/01");         // spinning up
-  d.clock.Advance(5000);
+  EXPECT_EQ(d.In({0x1B, 0, 0, 0, 1, 0}).Sense(), "GOOD");  // START waits for it
   EXPECT_EQ(d.TestUnitReady().Sense(), "GOOD");
   // A pop-up tray does not close by command; its feature says so (loading mechanism 010b).
   d.config.loader = mmc::Loader::PopUp;

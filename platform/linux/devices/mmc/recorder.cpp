@@ -152,6 +152,11 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
   // A long operation leaves the drive answering only what does not reach the medium.
   const int64_t now = clock_.Now();
   if (state_.operation.Running(now)) {
+    // A disc spinning up: START STOP UNIT waits for it to come up (or returns at once when immediate).
+    if (state_.operation.ascq == 0x01 && cdb.op == Op::StartStopUnit && !cdb.loadEject) {
+      if (!cdb.immediate) clock_.Sleep(state_.operation.end - now);
+      return Run(cdb, command);
+    }
     switch (cdb.op) {
       case Op::Inquiry:
       case Op::RequestSense:

@@ -27,10 +27,8 @@ constexpr uint8_t kNoSense = 0x0, kRecoveredError = 0x1, kNotReady = 0x2, kMediu
 
 namespace sense {
 constexpr Sense kNone = Code(kNoSense, 0x00, 0x00);
-// Not ready.
-constexpr Sense kBecomingReady = Code(kNotReady, 0x04, 0x01);
-constexpr Sense kFormatInProgress = Code(kNotReady, 0x04, 0x04);
-constexpr Sense kOperationInProgress = Code(kNotReady, 0x04, 0x07);
+// Not ready (an operation in progress answers 04h with its own ASCQ: 01 becoming ready, 04 format,
+// 07 operation, 08 long write).
 constexpr Sense kLongWriteInProgress = Code(kNotReady, 0x04, 0x08);
 constexpr Sense kNoMediumTrayClosed = Code(kNotReady, 0x3A, 0x01);
 constexpr Sense kNoMediumTrayOpen = Code(kNotReady, 0x3A, 0x02);
@@ -43,9 +41,7 @@ constexpr Sense kLbaOutOfRange = Code(kIllegalRequest, 0x21, 0x00);
 constexpr Sense kInvalidWriteAddress = Code(kIllegalRequest, 0x21, 0x02);
 constexpr Sense kInvalidFieldInCdb = Code(kIllegalRequest, 0x24, 0x00);
 constexpr Sense kInvalidFieldInParameters = Code(kIllegalRequest, 0x26, 0x00);
-constexpr Sense kWriteProtected = Code(kIllegalRequest, 0x27, 0x00);
 constexpr Sense kIncompatibleMedium = Code(kIllegalRequest, 0x30, 0x00);
-constexpr Sense kCannotReadIncompatibleFormat = Code(kIllegalRequest, 0x30, 0x02);
 constexpr Sense kCannotWriteIncompatibleFormat = Code(kIllegalRequest, 0x30, 0x05);
 constexpr Sense kCannotFormatIncompatibleMedium = Code(kIllegalRequest, 0x30, 0x06);
 constexpr Sense kMediumNotFormatted = Code(kIllegalRequest, 0x30, 0x10);
@@ -53,11 +49,8 @@ constexpr Sense kCommandSequenceError = Code(kIllegalRequest, 0x2C, 0x00);
 constexpr Sense kSavingNotSupported = Code(kIllegalRequest, 0x39, 0x00);
 constexpr Sense kMediumRemovalPrevented = Code(kIllegalRequest, 0x53, 0x02);
 constexpr Sense kEndOfUserArea = Code(kIllegalRequest, 0x63, 0x00);
-constexpr Sense kIllegalModeForTrack = Code(kIllegalRequest, 0x64, 0x00);
-constexpr Sense kNoMoreReservations = Code(kIllegalRequest, 0x72, 0x05);
 // Unit attention.
 constexpr Sense kMediumMayHaveChanged = Code(kUnitAttention, 0x28, 0x00);
-constexpr Sense kPowerOnReset = Code(kUnitAttention, 0x29, 0x00);
 // Aborted: the data phase did not match the command (fewer bytes, or the other way).
 constexpr Sense kDataPhaseError = Code(kAbortedCommand, 0x4B, 0x00);
 }  // namespace sense
