@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <thread>
@@ -46,24 +47,29 @@ TEST_F(CrashConsistency, RegSetKilledAtRandomPointsKeepsEveryReportedWrite) {
   // How long one set takes here, so that the kills fall anywhere in it: start, checks, write, close.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) ASSERT_EQ(0, winhost::test::Run(set(1000 + i)).exitCode);
-  const auto oneSet =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
+  int64_t window =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() * 2 / 5;
 
+  // The machine's load changes how long a set takes, so the window of the kills follows what the
+  // rounds show until enough writers were both killed and let finish.
   std::mt19937 random(20261215);
   std::vector<int> done;
   int killed = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 400 && (killed < 20 || done.size() < 8); ++i) {
     ChildProcess writer(set(i));
     ASSERT_TRUE(writer.started());
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (oneSet.count() * 6 / 5 + 1)));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (window + 1)));
     writer.Signal(SIGKILL);
     const int code = writer.Wait();
     if (code == 0) done.push_back(i);
     if (code == 128 + SIGKILL) ++killed;
+    ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << "round " << i << " ended with " << code;
     ASSERT_EQ("ok", IntegrityCheck(root + "/registry.db")) << "after round " << i;
+    if (code == 0 && killed < 20) window = window * 9 / 10;
+    if (code != 0 && done.size() < 8) window = window * 11 / 10 + 1;
   }
-  EXPECT_GT(killed, 10) << "the kills came too late";
-  EXPECT_GT(done.size(), 5u) << "the kills came too early";
+  ASSERT_GE(killed, 20) << "the kills came too late";
+  ASSERT_GE(done.size(), 8u) << "the kills came too early";
 
   const RunResult query = Winhost({"reg", root, "query", key});
   ASSERT_EQ(0, query.exitCode) << query.err;
