@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -128,6 +131,34 @@ TEST_P(SignalsToRun, EndTheProgramsAndTheTool) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalsToRun, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(WinhostRun, PassesTheHostDisplayOn) {
+  const std::vector<std::string> show = {
+      "/bin/sh", "-c", "echo $DISPLAY,$WAYLAND_DISPLAY,$XDG_RUNTIME_DIR,$XAUTHORITY,$QT_QPA_PLATFORM,$HOME"};
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XAUTHORITY", "QT_QPA_PLATFORM", "HOME"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+
+  EXPECT_EQ(",,,,,\n", RunIn(show).out);  // no display on the host, none in the machine
+
+  setenv("DISPLAY", ":7", 1);
+  setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+  setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("HOME", dir_.c_str(), 1);
+  EXPECT_EQ(":7,wayland-1,/run/user/1000,,offscreen,\n", RunIn(show).out);  // the host's HOME stays outside
+  // X clients look for their authority under HOME, which a Windows program has not: it is named.
+  std::ofstream(dir_ + "/.Xauthority") << "cookie";
+  EXPECT_EQ(":7,wayland-1,/run/user/1000," + dir_ + "/.Xauthority,offscreen,\n", RunIn(show).out);
+  setenv("XAUTHORITY", "/elsewhere/auth", 1);
+  EXPECT_EQ(":7,wayland-1,/run/user/1000,/elsewhere/auth,offscreen,\n", RunIn(show).out);
+
+  for (const char* name : names) unsetenv(name);
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+}
 
 TEST_F(WinhostRun, RestartRunsEachRunOnceCommandOnce) {
   // Entries in both views, as 64-bit and 32-bit programs write them.
