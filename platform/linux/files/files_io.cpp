@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 
+#include "devices/device_object.h"
 #include "file_object.h"
 #include "share_modes.h"
 #include "utf16.h"
@@ -126,6 +127,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  // Device paths (a drive letter's device, a CD-ROM device or interface) open devices, not files.
+  bool isDevice = false;
+  const HANDLE device = devices::OpenDevice(fileName, access, disposition, &isDevice);
+  if (isDevice) return device;
   std::string host;
   if (const DWORD error = MapToHostPath(fileName, host)) {
     SetLastError(error);
