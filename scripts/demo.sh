@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds everything (Linux release preset), makes a demo machine and prints its registry,
-# then makes a UDF image of a sample tree with udfimage and shows what udfinfo reads in it.
+# The main job: builds everything (Linux release preset), makes a demo machine, installs the product
+# into it with the setup engine and prints what the installation did (the uninstall entry, the
+# services, the file types, the start-menu entries and the log), then makes a UDF image of a sample
+# tree with udfimage and shows what udfinfo reads in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,14 +10,47 @@ cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release
 echo "built in build/linux-release"
 
-machine=build/linux-release/demo-machine
+build=build/linux-release
+winhost=$build/platform/tools/winhost
+machine=$build/demo-machine
 rm -rf "$machine"
-build/linux-release/platform/tools/winhost create "$machine"
-echo "demo machine (Windows 7, x64) made in $machine; its registry:"
-build/linux-release/platform/tools/winhost reg "$machine" export
+"$winhost" create "$machine"
+echo "demo machine (Windows 7, x64) made in $machine"
+
+# The engine installs the product from its own store, as the wizard's install thread runs it: a 32-bit
+# program on 64-bit Windows, started from C:\Setup\Setup.exe.
+mkdir -p "$machine/drives/c/Setup"
+cp "$build/setup/engine/setup-engine.exe" "$machine/drives/c/Setup/Setup.exe"
+echo
+echo "== Setup.exe Install"
+"$winhost" run "$machine" -- 'C:\Setup\Setup.exe' Install 2>"$build/demo-install.err" && result=0 || result=$?
+echo "result $result; its reports (failed steps that do not stop an installation) are in $build/demo-install.err"
+
+echo
+echo "== the uninstall entry"
+"$winhost" reg "$machine" query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Marlowen' --32
+echo
+echo "== the services and drivers"
+for service in MarlowenSvc TIDEWRIT Lumenfall qrvvsm kymount; do
+  "$winhost" reg "$machine" query "HKLM\\SYSTEM\\CurrentControlSet\\Services\\$service"
+done
+echo "started:"
+"$winhost" journal "$machine" | awk -F '\t' '$2 == "service-start" { print "    " $3 }'
+echo
+echo "== the image file types"
+for key in .mwf .mwi mwf.kymntwiz mwi.kymntwiz; do "$winhost" reg "$machine" export "HKCR\\$key"; done
+echo
+echo "== the start-menu entries"
+menu="$machine/drives/c/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombrevaltine"
+for entry in "$menu"/*; do
+  echo "$(basename "$entry")"
+  case "$entry" in *.url) sed 's/^/    /' "$entry" ;; esac
+done
+echo
+echo "== the installation log"
+cat "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen/Logs/installLog.txt"
 
 # A UDF image of a small sample tree made with udfimage, and udfinfo's view of it.
-build=build/linux-release
 sample=$(mktemp -d)
 trap 'rm -rf "$sample"' EXIT
 mkdir -p "$sample/Sample/docs" "$sample/Sample/Ünïcødé €" "$sample/Sample/empty folder"

@@ -91,3 +91,8 @@ bool SetStringValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, LPCWSTR String, REGSAM
 {
     return SetValue(Base, Key, Name, REG_SZ, (const BYTE*)String, DWORD((utf16::Length(String) + 1) * sizeof(WCHAR)), ExtraSAM);
 }
+
+bool SetDwordValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, DWORD Value, REGSAM ExtraSAM)
+{
+    return SetValue(Base, Key, Name, REG_DWORD, (const BYTE*)&Value, sizeof Value, ExtraSAM);
+}

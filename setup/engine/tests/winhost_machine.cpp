@@ -1,68 +1,109 @@
-// Simulated machines: each made by `winhost create` in a folder of its own and removed afterwards.
+// Simulated machines: each a copy of a template machine made by `winhost create` in a folder of its
+// own, removed afterwards.
+#include "winhost_machine.h"
+
 #include <stdlib.h>
 
 #include <cctype>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
-
-#include "machine.h"
 
 namespace {
 
-class WinhostMachine : public Machine {
-public:
-    WinhostMachine() : tool(RequiredEnv("WINHOST")), bin(RequiredEnv("ENGINE_BIN"))
+std::string MakeTempDir(const char* prefix)
+{
+    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+// The templates of this process, one per kind of machine, removed when the process ends.
+class Templates {
+  public:
+    ~Templates()
     {
-        char pattern[] = "/tmp/engine-winhost-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
-        root = dir + "/machine";
-        if (RunHost({tool, "create", root}).exitCode != 0) throw std::runtime_error("winhost create failed");
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
 
-    ~WinhostMachine() override
+    const std::string& For(const std::string& tool, const MachineSettings& settings)
     {
-        if (!denied.empty()) RunHost({"chattr", "-i", denied});
-        RunHost({"rm", "-rf", dir});
+        std::string& root = roots[settings.Describe()];
+        if (!root.empty()) return root;
+        if (dir.empty()) dir = MakeTempDir("engine-templates");
+        root = dir + "/" + std::to_string(roots.size());
+        const RunResult made = RunHost({tool, "create", root, "--version", settings.version, "--arch", settings.arch,
+                                        "--locale", settings.locale});
+        if (made.exitCode != 0) throw std::runtime_error("winhost create failed: " + made.err);
+        return root;
     }
 
-    RunResult Run(const std::string& program, const std::vector<std::string>& args) override
-    {
-        std::vector<std::string> argv = {tool, "run", root, "--", bin + "/" + program + ".exe"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return RunHost(argv);
-    }
-
-    std::string HostPath(const std::string& windowsPath) const override
-    {
-        if (windowsPath.rfind("/", 0) == 0) return windowsPath;
-        std::string rest = windowsPath.substr(2);
-        for (char& c : rest)
-            if (c == '\\') c = '/';
-        return root + "/drives/" + char(std::tolower((unsigned char)windowsPath.at(0))) + rest;
-    }
-
-    // Root may create folders anywhere; an immutable folder refuses it (EPERM, access denied).
-    std::string DeniedFolder() const override
-    {
-        if (denied.empty()) {
-            denied = HostPath("C:\\Denied");
-            RunHost({"mkdir", "-p", denied});
-            RunHost({"chattr", "+i", denied});
-        }
-        return "C:\\Denied";
-    }
-
-    void Restart() override { RunHost({tool, "restart", root}); }
-
-private:
-    std::string tool;
-    std::string bin;
+  private:
     std::string dir;
-    std::string root;
-    mutable std::string denied;
+    std::map<std::string, std::string> roots;
 };
 
+Templates& ProcessTemplates()
+{
+    static Templates templates;
+    return templates;
+}
+
 }  // namespace
+
+WinhostMachine::WinhostMachine(const MachineSettings& Settings)
+    : tool(RequiredEnv("WINHOST")), bin(RequiredEnv("ENGINE_BIN"))
+{
+    const std::string& templateRoot = ProcessTemplates().For(tool, Settings);
+    dir = MakeTempDir("engine-winhost");
+    root = dir + "/machine";
+    if (RunHost({"cp", "-a", templateRoot, root}).exitCode != 0) throw std::runtime_error("cannot copy the template");
+}
+
+WinhostMachine::~WinhostMachine()
+{
+    if (!denied.empty()) RunHost({"chattr", "-i", denied});
+    RunHost({"rm", "-rf", dir});
+}
+
+RunResult WinhostMachine::Run(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {tool, "run", root, "--", bin + "/" + program + ".exe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunHost(argv);
+}
+
+RunResult WinhostMachine::Tool(std::vector<std::string> args) const
+{
+    args.insert(args.begin() + (args.empty() ? 0 : 1), root);
+    args.insert(args.begin(), tool);
+    return RunHost(args);
+}
+
+std::string WinhostMachine::HostPath(const std::string& windowsPath) const
+{
+    if (windowsPath.rfind("/", 0) == 0) return windowsPath;
+    std::string rest = windowsPath.substr(2);
+    for (char& c : rest)
+        if (c == '\\') c = '/';
+    return root + "/drives/" + char(std::tolower((unsigned char)windowsPath.at(0))) + rest;
+}
+
+// Root may create folders anywhere; an immutable folder refuses it (EPERM, access denied).
+std::string WinhostMachine::DeniedFolder() const
+{
+    if (denied.empty()) {
+        denied = HostPath("C:\\Denied");
+        RunHost({"mkdir", "-p", denied});
+        RunHost({"chattr", "+i", denied});
+    }
+    return "C:\\Denied";
+}
+
+void WinhostMachine::Restart()
+{
+    Tool({"restart"});
+}
 
 std::unique_ptr<Machine> NewWinhostMachine()
 {

@@ -1,6 +1,6 @@
 #pragma once
-// One run of the engine: its folders, its choices and its result. The preparation and the steps are
-// members, so that they name the folders as the reports quote them.
+// One run of the engine: its folders, its choices and its result. The preparation, the sequences and
+// the component steps work on it, and name its folders as the reports quote them.
 #include <windows.h>
 
 #include "wtext.h"
@@ -10,9 +10,21 @@
 
 class SetupContext {
 public:
-    SetupContext(const WCHAR* const* Argv, int Argc) : Argv(Argv), Argc(Argc) {}
+    enum class Command { List, Help, Extract, Install, Uninstall };
+
+    SetupContext(Command Which, const WCHAR* const* Argv, int Argc) : command(Which), Argv(Argv), Argc(Argc) {}
 
     int Run();
+
+    // FindOption over this run's arguments (it sets OptionValue).
+    bool HasOption(LPCWSTR Name, LPCWSTR Expected = 0) const;
+    bool Omitted(LPCWSTR Component) const { return HasOption(WSTR("OMIT"), Component); }
+    // The language of the localized files that stay: the value of LANG, else Language.
+    LPCWSTR StepLanguage() const;
+    bool BeforeVista() const { return System.MajorVersion() < 6; }
+    bool IsWow64() { return System.IsWow64(); }
+    // Makes TargetDir current and unpacks component Id into it.
+    void Unpack(LPCWSTR Id);
 
     WCHAR WorkDir[MAX_BUF] = {};
     WCHAR ProgramFiles[MAX_BUF] = {};
@@ -27,18 +39,29 @@ public:
     WCHAR EarlierKey[MAX_BUF] = {};
     int Result = 0;
     lSystem System;
+    const Command command;
 
 private:
-    enum class Command { List, Help, Extract, Install, Uninstall };
-
     bool Prepare();
     bool ReadInstalledTarget();
-    void BuildInstallLine();
     void ExtractDocuments();
     void EndRun();
 
+    // The install sequence (install.cpp).
+    bool CheckInstall();
+    bool CheckOptions();
+    bool CheckCompetingProduct();
+    bool FindEarlierInstallations();
+    void ChooseLanguage();
+    bool BuildInstallLine();
+    void DeleteEarlierEntries();
+    void ClearEarlierFiles();
+    void InstallComponents();
+
     const WCHAR* const* Argv;
     int Argc;
-    Command command = Command::Help;
-    friend int RunSetupCommand(const WCHAR* const* Argv, int Argc);
+    // The earlier installations' uninstall keys found by FindEarlierInstallations, deleted once the
+    // install goes ahead (a bit per key of the search order).
+    unsigned earlierEntries = 0;
+    bool earlierFolder = false;  // an earlier installation's entry named its folder
 };

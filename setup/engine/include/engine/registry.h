@@ -16,3 +16,4 @@ bool QueryValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, DWORD Type, LPBYTE Data, D
 // Writes value Name into the existing key Base\Key.
 bool SetValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, DWORD Type, const BYTE* Data, DWORD DataSize, REGSAM ExtraSAM = 0);
 bool SetStringValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, LPCWSTR String, REGSAM ExtraSAM = 0);
+bool SetDwordValue(HKEY Base, LPCWSTR Key, LPCWSTR Name, DWORD Value, REGSAM ExtraSAM = 0);

@@ -1,0 +1,16 @@
+// DOCS: the licence and the readme in the chosen language.
+#include "engine/files.h"
+#include "engine/lproc.h"
+#include "engine/steps.h"
+
+void InstallDocs(SetupContext& Setup)
+{
+    Setup.Unpack(WSTR("DOCS"));
+    const LPCWSTR language = Setup.StepLanguage();
+    WCHAR folder[MAX_BUF];
+    if (Compose(folder, {WSTR("EULA\\"), language})) MOVE_FILE(folder, Setup.TargetDir, WSTR("EULA.rtf"));
+    if (Compose(folder, {WSTR("Readme\\"), language, WSTR("\\Standard")}))
+        MOVE_FILE(folder, Setup.TargetDir, WSTR("Readme.rtf"));
+    DeleteTree(WSTR("EULA"));
+    DeleteTree(WSTR("Readme"));
+}

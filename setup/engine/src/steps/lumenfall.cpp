@@ -1,0 +1,44 @@
+// LUMENFALL: the image-preparation tool, which needs the compiler vendor's version 9 runtime, and
+// its start-menu entry.
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/steps.h"
+
+#include "patterns.h"
+
+namespace {
+
+// Both manifests of the runtime are there (the runtime and its MFC libraries).
+bool RuntimePresent(SetupContext& Setup)
+{
+    static const LPCWSTR manifests[] = {
+        WSTR("x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57.manifest"),
+        WSTR("x86_microsoft.vc90.mfc_1fc8b3b9a1e18e3b_9.0.30729.6161_none_4bf7e3e2bf9ada4c.manifest"),
+    };
+    for (LPCWSTR manifest : manifests) {
+        WCHAR path[MAX_BUF];
+        if (!Compose(path, {Setup.WindowsDir, WSTR("\\winsxs\\Manifests\\"), manifest}) || !PathExists(path))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void InstallLumenfall(SetupContext& Setup)
+{
+    Setup.Unpack(WSTR("LUMENFALL"));
+    if (RuntimePresent(Setup)) {
+        EchoToFile(WSTR("VC90 redist already installed."), LogPath);
+    } else {
+        RunCommand({WSTR("vcredist_x86.exe /q")});
+        EchoToFile(RuntimePresent(Setup) ? WSTR("Successfully installed VC90 redist.")
+                                         : WSTR("Installation of VC90 redist failed."),
+                   LogPath);
+    }
+    RunCommand({WSTR("Lumenfall.exe --startup auto install")});
+    RunCommand({WSTR("Lumenfall.exe start")});
+    DeleteOrSchedule(WSTR("vcredist_x86.exe"));
+    if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
+    WriteInternetShortcut(Setup, WSTR("Lumenfall"), WSTR("Lumenfall-Client.exe"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What several component steps do alike.
+#include <windows.h>
+
+#include <initializer_list>
+
+#include "wtext.h"
+
+#include "engine/context.h"
+
+// Runs the command composed of Parts (a hidden child process, waited for), unlogged. Returns its exit
+// code, or the composition's error when the line would not fit.
+unsigned RunCommand(std::initializer_list<LPCWSTR> Parts);
+// The same, and the line is appended to the log after it ran.
+unsigned RunAndLog(std::initializer_list<LPCWSTR> Parts);
+
+// Keeps the chosen language's string file of each base: moves sres\<base>_<lang>.sres into the current
+// folder, then removes sres\ with the other languages.
+void KeepLanguageFiles(SetupContext& Setup, std::initializer_list<LPCWSTR> Bases);
+
+// StartMenu\<Name>.url, an Internet shortcut to TargetDir\<Program>. Leaves StartMenu current.
+void WriteInternetShortcut(SetupContext& Setup, LPCWSTR Name, LPCWSTR Program);
+
+// Enters the folder of the system's architecture (x64 on 64-bit Windows, else x86) below the current one.
+void EnterArchitectureFolder(SetupContext& Setup);
+
+// Makes TargetDir the current folder.
+void EnterTargetDir(SetupContext& Setup);
+
+// A 32-bit program reaches the 64-bit driver folder only with file-system redirection off: each step
+// that places or deletes files in DriverDir holds one of these meanwhile.
+class DriverDirAccess {
+  public:
+    explicit DriverDirAccess(SetupContext& Setup);
+    ~DriverDirAccess();
+    DriverDirAccess(const DriverDirAccess&) = delete;
+    DriverDirAccess& operator=(const DriverDirAccess&) = delete;
+
+  private:
+    SetupContext& setup;
+    bool redirected;
+};
+
+// Writes the default value (REG_SZ) of HKEY_CLASSES_ROOT\mwf.kymntwiz\<Subkey> and then of the same key of
+// mwi.kymntwiz, the two image file types: an icon or a command. The keys must exist (their scripts make them).
+void SetImageTypeValue(LPCWSTR Subkey, std::initializer_list<LPCWSTR> Data);

@@ -1,0 +1,12 @@
+// PELLUCID: the disc-image tool with the UDF image library Tamberlin, and its start-menu entry.
+#include "engine/files.h"
+#include "engine/steps.h"
+
+#include "patterns.h"
+
+void InstallPellucid(SetupContext& Setup)
+{
+    if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
+    Setup.Unpack(WSTR("PELLUCID"));
+    WriteInternetShortcut(Setup, WSTR("Pellucid"), WSTR("Pellucid.exe"));
+}

@@ -1,0 +1,35 @@
+// SNAPSHOT: the volume snapshot driver qrvvsm. Before Vista the plain driver with its registry script,
+// from Vista on the Plug-and-Play package through its installer.
+#include "engine/files.h"
+#include "engine/lproc.h"
+#include "engine/registry.h"
+#include "engine/steps.h"
+
+#include "patterns.h"
+
+void InstallSnapshot(SetupContext& Setup)
+{
+    Setup.Unpack(WSTR("SNAPSHOT"));
+    EnterArchitectureFolder(Setup);
+    if (Setup.BeforeVista()) {
+        SetCurrentDirectoryW(WSTR("Non-PnP"));
+        {
+            DriverDirAccess drivers(Setup);
+            MOVE_FILE(WSTR("."), Setup.DriverDir, WSTR("qrvvsm.sys"));
+        }
+        RunCommand({WSTR("regedit.exe /s /q qrvvsm.reg")});
+    } else {
+        RunCommand({WSTR("regedit.exe /s /q ..\\QRVCert.reg")});
+        // The driver's entry belongs to the 64-bit system on 64-bit Windows.
+        const REGSAM view = Setup.IsWow64() ? KEY_WOW64_64KEY : 0;
+        const LPCWSTR driverKey =
+            WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{4B1E9D27-53A6-4F88-9C2D-7A0E61F3B5C4}");
+        CreateKey(HKEY_LOCAL_MACHINE, driverKey, view);
+        SetStringValue(HKEY_LOCAL_MACHINE, driverKey, WSTR("InstallLocation"), Setup.TargetDir, view);
+        RunCommand({WSTR("qrvinst.exe qrvvsm.inf")});
+    }
+    EnterTargetDir(Setup);
+    DeleteOrSchedule(WSTR("QRVCert.reg"));
+    DeleteTree(WSTR("x86"));
+    DeleteTree(WSTR("x64"));
+}

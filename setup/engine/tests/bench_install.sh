@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Benchmark: a full Install on a fresh simulated Windows 7 x64 machine, beside its lower bound: a bare
+# 7-Zip extraction of every archive that Install unpacks, plus as many starts of a program of the
+# machine that does nothing as Install starts processes. Prints the wall time (mean of RUNS runs, each
+# on a fresh machine) and the process count (counted with strace: every process of a simulated machine
+# is one program execution), and the ratio to the lower bound (goal: at most 1.5).
+#   bench_install.sh BUILD_DIR [RUNS]
+# Use a Release build: cmake --build --preset linux-release --target engine_bench_install
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+runs=${2:-3}
+winhost=$build/platform/tools/winhost
+engine=$build/setup/engine/setup-engine.exe
+trivial=$build/platform/bench/platform_bench_trivial
+archives=$build/components
+# The archives of a default Install, in its order.
+components="DOCS DEFAULT CONSOLE SNAPSHOT AGENT MOUNT LUMENFALL PELLUCID HOLLOWMERE TIDEWRIT UNINSTALL"
+
+work=$(mktemp -d /tmp/engine-bench-install-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }'; }
+
+fresh_machine() {
+  rm -rf "$work/machine"
+  "$winhost" create "$work/machine" --version 6.1 --arch x64 >/dev/null
+}
+
+install_once() {
+  fresh_machine
+  local start end
+  start=$(now)
+  "$winhost" run "$work/machine" -- "$engine" Install >/dev/null 2>&1
+  end=$(now)
+  elapsed "$start" "$end"
+}
+
+# Processes that one Install starts inside the machine (winhost itself and the engine left out).
+install_processes() {
+  fresh_machine
+  strace -f -qq -e trace=execve -e signal=none -o "$work/trace" \
+    "$winhost" run "$work/machine" -- "$engine" Install >/dev/null 2>&1 || true
+  { grep -E 'execve\(.* = 0$' "$work/trace" || true; } | awk '{print $1}' | sort -u | wc -l | awk '{print $1 - 2}'
+}
+
+extract_once() {
+  rm -rf "$work/plain" && mkdir -p "$work/plain"
+  local start end id
+  start=$(now)
+  for id in $components; do
+    (mkdir "$work/plain/$id" && cd "$work/plain/$id" && 7zz x -y "$archives/$id.7z" >/dev/null)
+  done
+  end=$(now)
+  elapsed "$start" "$end"
+}
+
+# COUNT starts of the do-nothing program, each waited for, as a program of the machine.
+starts_once() {
+  local count=$1 start end
+  fresh_machine
+  start=$(now)
+  for ((i = 0; i < count; i++)); do WINHOST_ROOT=$work/machine "$trivial"; done
+  end=$(now)
+  elapsed "$start" "$end"
+}
+
+processes=$(install_processes)
+install=$(for _ in $(seq "$runs"); do install_once; done | mean)
+extract=$(for _ in $(seq "$runs"); do extract_once; done | mean)
+starts=$(for _ in $(seq "$runs"); do starts_once "$processes"; done | mean)
+bound=$(awk -v a="$extract" -v b="$starts" 'BEGIN { printf "%.3f", a + b }')
+bytes=0
+for id in $components; do bytes=$((bytes + $(stat -c %s "$archives/$id.7z"))); done
+
+printf "Install on a fresh Windows 7 x64 machine (%s archives, %s bytes), mean of %s runs each\n" \
+  "$(wc -w <<<"$components")" "$bytes" "$runs"
+printf "%-46s %10s %10s\n" "" "wall time" "processes"
+printf "%-46s %8s s %10s\n" "setup-engine Install" "$install" "$processes"
+printf "%-46s %8s s %10s\n" "lower bound: 7zz x of the archives" "$extract" "$(wc -w <<<"$components")"
+printf "%-46s %8s s %10s\n" "           + do-nothing program starts" "$starts" "$processes"
+printf "%-46s %8s s\n" "           = together" "$bound"
+awk -v a="$install" -v b="$bound" 'BEGIN { printf "ratio %.2f (goal: at most 1.5)\n", a / b }'

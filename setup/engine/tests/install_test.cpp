@@ -1,0 +1,265 @@
+// Install, case by case, each from a fresh simulated machine given the state that the case names: what
+// the run changed on it (registry keys and values, files and folders, with the whole text of the log
+// and the Internet shortcuts, the journal, the running services) and what it printed are compared with
+// an expectation file in expected/install/<case>.txt. ENGINE_EXPECTED_UPDATE=1
+// rewrites those files (read every rewritten one before committing it).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "expectation.h"
+#include "machine_state.h"
+#include "winhost_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One step that gives the fresh machine its state before the run.
+struct Preparation {
+    std::string text;  // as the expectation file names it
+    std::function<void(WinhostMachine&)> make;
+};
+
+// A value in the registry as a 64-bit program sees it (winhost reg set).
+Preparation Value(const std::string& key, const std::string& name, const std::string& type, const std::string& data)
+{
+    return {"reg " + key + " " + name + " " + type + " " + data, [=](WinhostMachine& m) {
+                ASSERT_EQ(m.Tool({"reg", "set", key, name, type, data}).exitCode, 0) << key;
+            }};
+}
+
+// The same in the 32-bit view, where the 32-bit engine reads and writes SOFTWARE on 64-bit Windows.
+Preparation Value32(const std::string& key, const std::string& name, const std::string& type, const std::string& data)
+{
+    return {"reg32 " + key + " " + name + " " + type + " " + data, [=](WinhostMachine& m) {
+                ASSERT_EQ(m.Tool({"reg", "set", key, name, type, data, "--32"}).exitCode, 0) << key;
+            }};
+}
+
+Preparation File(const std::string& path, const std::string& content)
+{
+    return {"file " + path, [=](WinhostMachine& m) {
+                const fs::path host = m.HostPath(path);
+                fs::create_directories(host.parent_path());
+                std::ofstream(host, std::ios::binary) << content;
+            }};
+}
+
+// An earlier Install of this engine with these arguments, which must succeed.
+Preparation Installed(std::vector<std::string> args)
+{
+    std::string text = "Install";
+    for (const auto& a : args) text += " " + a;
+    return {text, [=](WinhostMachine& m) {
+                std::vector<std::string> run = {"run", "Setup.exe", "Install"};
+                run.insert(run.end(), args.begin(), args.end());
+                ASSERT_EQ(m.Run("engine-probe", run).out, "0\r\n");
+            }};
+}
+
+// A folder in which nothing can be made (access denied).
+Preparation DeniedFolder()
+{
+    return {"denied C:\\Denied", [](WinhostMachine& m) { m.DeniedFolder(); }};
+}
+
+const std::string Uninstall32 = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string Service = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\";
+const std::string Vc90Manifests = "C:\\Windows\\winsxs\\Manifests\\x86_microsoft.vc90.";
+
+// What a case shows beyond its expectation file: the machine before and after the run.
+struct Outcome {
+    const MachineState& prepared;
+    const MachineState& after;
+};
+
+struct InstallCase {
+    const char* name;
+    MachineSettings machine;
+    std::vector<Preparation> before;
+    std::vector<std::string> args;  // after Setup.exe Install
+    int result;
+    std::function<void(const Outcome&)> check = nullptr;
+};
+
+const MachineSettings Win7x64 = {"6.1", "x64", "en-US"};
+
+// The jobs that an earlier installation's agent keeps in its service key.
+std::vector<Preparation> EarlierAgentWithJobs(const std::string& version)
+{
+    return {Installed({"TARGET=C:\\Marlowen"}), Value32(Uninstall32 + "Marlowen", "DisplayVersion", "REG_SZ", version),
+            Value(Service + "MarlowenSvc", "JobCount", "REG_DWORD", "2"),
+            Value(Service + "MarlowenSvc\\Jobs\\Nightly", "Schedule", "REG_SZ", "daily 01:00"),
+            Value(Service + "MarlowenSvc\\Jobs\\Weekly", "Schedule", "REG_SZ", "sunday 03:00")};
+}
+
+void JobsSurvive(const Outcome& o)
+{
+    const std::string key = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\MarlowenSvc";
+    const std::vector<std::string> before = RegistryTree(o.prepared, key + "\\Jobs");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(RegistryTree(o.after, key + "\\Jobs"), before);
+    bool count = false;
+    for (const auto& line : RegistryTree(o.after, key)) count = count || line == "    JobCount    REG_DWORD    0x2";
+    EXPECT_TRUE(count) << "the service key's own values survive too";
+}
+
+// The earlier installation's entry is still there, with its version.
+std::function<void(const Outcome&)> EntryKept(const std::string& version)
+{
+    return [=](const Outcome& o) {
+        const std::string key =
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen";
+        EXPECT_EQ(RegistryTree(o.after, key), RegistryTree(o.prepared, key));
+        bool found = false;
+        for (const auto& line : RegistryTree(o.after, key))
+            found = found || line.find("REG_SZ    " + version) != std::string::npos;
+        EXPECT_TRUE(found);
+    };
+}
+
+const std::vector<InstallCase>& Cases()
+{
+    static const std::vector<InstallCase> table = {
+        // Fresh machines of every kind, the language from the user's locale.
+        {"fresh_win7_x64", Win7x64, {}, {}, 0},
+        {"fresh_win7_x86_de_AT", {"6.1", "x86", "de-AT"}, {}, {}, 0},
+        {"fresh_xp_pt_BR",
+         {"5.1", "x86", "pt-BR"},
+         {Value(Service + "MSExchangeIS\\ParametersSystem", "Log Level", "REG_DWORD", "0")},
+         {},
+         0},
+        {"fresh_win2000_zh_TW", {"5.0", "x86", "zh-TW"}, {}, {}, 0},
+        {"zh_SG_without_console", {"6.1", "x64", "zh-SG"}, {}, {"OMIT=Console"}, 0},
+        {"ru_without_agent", {"6.1", "x86", "ru-RU"}, {}, {"OMIT=AGENT"}, 0},
+
+        // Choices and what the machine already holds.
+        {"lang_fr_beside_stavecourt",
+         Win7x64,
+         {Value32(Uninstall32 + "{9E2C4A61-0D7B-4E35-8F14-C6B3D29A7E50}", "DisplayName", "REG_SZ", "Stavecourt"),
+          File("C:\\Program Files (x86)\\Ombrevaltine\\Stavecourt\\Stavecourt.exe", "stand-in\r\n"),
+          File("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Ombrevaltine\\Stavecourt.lnk", "link\r\n"),
+          File("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Ombrevaltine\\Pellucid.url", "old\r\n")},
+         {"LANG=fr"},
+         0},
+        {"lang_ja_jp_unknown", Win7x64, {}, {"LANG=ja-jp"}, 0},
+        {"runtime_present_with_diagnostics",
+         Win7x64,
+         {File(Vc90Manifests + "crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57.manifest", "crt\r\n"),
+          File(Vc90Manifests + "mfc_1fc8b3b9a1e18e3b_9.0.30729.6161_none_4bf7e3e2bf9ada4c.manifest", "mfc\r\n"),
+          File("C:\\Program Files (x86)\\Ombrevaltine\\Marlowen\\SupportOnly\\old-rules.txt", "old\r\n")},
+         {"ADD=DIAGNOSTICS"},
+         0},
+
+        // Earlier installations and the competing product.
+        {"upgrade_over_4_2_7", Win7x64, EarlierAgentWithJobs("4.2.7"), {"TARGET=D:\\Elsewhere"}, 0, JobsSurvive},
+        {"upgrade_over_3_5_2_refused", Win7x64, EarlierAgentWithJobs("3.5.2"), {}, -1, EntryKept("3.5.2")},
+        {"competing_product_refused",
+         Win7x64,
+         {File("C:\\Windows\\System32\\drivers\\snapman.sys", "driver\r\n")},
+         {},
+         -2},
+        {"competing_product_forced",
+         Win7x64,
+         {File("C:\\Windows\\System32\\drivers\\snapman.sys", "driver\r\n"),
+          Value(Service + "snapman", "Start", "REG_DWORD", "0"),
+          Value(Service + "snman380", "Start", "REG_DWORD", "1")},
+         {"FORCE=yes"},
+         0},
+
+        // Bad input.
+        {"omit_unknown",
+         Win7x64,
+         {},
+         {"OMIT=Consol", "OMIT=AGENT", "OMIT=MOUNT", "OMIT=HOLLOWMERE", "OMIT=LUMENFALL", "OMIT=PELLUCID",
+          "OMIT=TIDEWRIT", "OMIT=SNAPSHOT", "OMIT=DOCS"},
+         0},
+        {"target_empty", Win7x64, {}, {"TARGET="}, 123},
+        {"lang_with_path", Win7x64, {}, {"LANG=..\\..\\x"}, -1},
+        {"target_unwritable_over_4_2_7",
+         Win7x64,
+         {DeniedFolder(), Value32(Uninstall32 + "Marlowen", "InstallLocation", "REG_SZ", "C:\\Denied\\Marlowen"),
+          Value32(Uninstall32 + "Marlowen", "DisplayVersion", "REG_SZ", "4.2.7")},
+         {},
+         5,
+         EntryKept("4.2.7")},
+        {"arguments_too_long_over_4_2_7",
+         Win7x64,
+         {Value32(Uninstall32 + "Marlowen", "InstallLocation", "REG_SZ", "C:\\Marlowen"),
+          Value32(Uninstall32 + "Marlowen", "DisplayVersion", "REG_SZ", "4.2.7")},
+         {"NOTE=" + std::string(1100, 'x')},
+         -1,
+         EntryKept("4.2.7")},
+        // The agent's step runs DeleteIDX.exe, which comes with DEFAULT.
+        {"payload_program_missing", Win7x64, {}, {"OMIT=DEFAULT"}, 0},
+    };
+    return table;
+}
+
+std::string Describe(const InstallCase& c, const RunResult& run, const MachineState& before, const MachineState& after,
+                     const WinhostMachine& machine)
+{
+    std::ostringstream out;
+    out << "# " << c.name << ": Windows " << c.machine.Describe() << "\n";
+    for (const auto& step : c.before) out << "# before: " << step.text << "\n";
+    out << "# run: Setup.exe Install";
+    for (const auto& a : c.args)
+        out << " " << (a.size() > 80 ? a.substr(0, 40) + "...(" + std::to_string(a.size()) + " characters)" : a);
+    out << "\n== result ==\n" << run.out;
+    // Each report stands between empty lines; here it is one line.
+    out << "== standard error ==\n";
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);)
+        if (line != "\r" && !line.empty()) out << line << "\n";
+    out << DescribeChanges(before, after, machine);
+    std::string text = out.str();
+    for (size_t at; (at = text.find('\r')) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+void PrintTo(const InstallCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Install : public testing::TestWithParam<InstallCase> {};
+
+TEST_P(Install, FromAFreshMachine)
+{
+    const InstallCase& c = GetParam();
+    WinhostMachine machine(c.machine);
+    for (const auto& step : c.before) {
+        step.make(machine);
+        if (HasFatalFailure()) return;
+    }
+    const MachineState prepared = ReadState(machine.Root());
+
+    std::vector<std::string> args = {"run", "Setup.exe", "Install"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = machine.Run("engine-probe", args);
+    EXPECT_EQ(run.out, std::to_string(c.result) + "\r\n");
+
+    const MachineState after = ReadState(machine.Root());
+    EXPECT_TRUE(MatchesExpectation("install/" + std::string(c.name), Describe(c, run, prepared, after, machine)));
+    if (c.check) c.check({prepared, after});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Install, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The build's own tool, programs and expectation files, unless the environment names others.
+    setenv("WINHOST", ENGINE_TEST_WINHOST, 0);
+    setenv("ENGINE_BIN", ENGINE_TEST_BIN, 0);
+    setenv("ENGINE_EXPECTED_DIR", ENGINE_TEST_EXPECTED, 0);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
