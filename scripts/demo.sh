@@ -2,7 +2,8 @@
 # The main job: builds everything (Linux release preset), makes a demo machine, installs the product
 # into it with the setup engine and prints what the installation did (the uninstall entry, the
 # services, the file types, the start-menu entries and the log), then makes a UDF image of a sample
-# tree with udfimage and shows what udfinfo reads in it.
+# tree with udfimage and shows what udfinfo reads in it, and draws every page of the maintenance
+# wizard in its 11 languages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -61,3 +62,8 @@ echo "Grüße aus Tamberlin" >"$sample/Sample/Ünïcødé €/grüße.txt"
 echo
 "$build/udfgen/tools/udfimage" -l SAMPLE "$sample/Sample" "$build/sample.udf"
 udfinfo "$build/sample.udf"
+
+# The maintenance wizard's pages, one contact sheet per language.
+echo
+echo "the maintenance wizard, every page, one contact sheet per language:"
+PRESET=linux-release bash scripts/render-wizard-pages.sh 2>/dev/null
