@@ -140,6 +140,10 @@ const AccessCase kCases[] = {
      {}},
 };
 
+void PrintTo(const AccessCase& c, std::ostream* out) {
+  *out << c.id;
+}
+
 class DriveAccessTest : public testing::TestWithParam<AccessCase> {};
 
 TEST_P(DriveAccessTest, Case) {

@@ -43,6 +43,10 @@ const ContextCase kCases[] = {
      "KyUdfContextDestroy = -23\n"},
 };
 
+void PrintTo(const ContextCase& c, std::ostream* out) {
+  *out << c.id;
+}
+
 class DriveContextTest : public testing::TestWithParam<ContextCase> {};
 
 TEST_P(DriveContextTest, Case) {
