@@ -1,9 +1,6 @@
 // The real Uninstall program over simulated machines, driven as a user drives it: the robot plugin
 // (robot/WizardRobot.cpp) clicks the wizard's buttons, and the test then looks at the machine: its
 // registry, files and journal, the commands the engine ran and what the program printed.
-//
-// Cases marked with what they wait for need the removal steps of Uninstall, which the engine does not
-// have yet; they are skipped with that reason until then. Switching one on is clearing its `waitsFor`.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -192,7 +189,6 @@ struct Case {
     QStringList pages;  // the page lines of the transcript, in order, without the button states
     std::function<void(const Machine &, const Outcome &, const QString &before)> check;
     bool shutdownPrivilege = true;
-    const char *waitsFor = "";
     std::function<void(const Machine &)> afterInstall = {};  // what the user did to the installation since
 };
 
@@ -302,16 +298,14 @@ const QList<Case> &cases()
              QVERIFY(!machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
              QVERIFY(!QFile::exists(hostPath(machine, R"(C:\Program Files (x86)\Ombrevaltine\Marlowen\MarlowenSvc.exe)")));
              QVERIFY(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"));
-         },
-         true, "the removal steps (issue 13)"},
+         }},
         {"Uninstall on Windows XP", "5.1", "x86", Preparation::Installed, "LANG=en",
          QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
              QVERIFY(machine.value32(uninstallKey, "InstallString").isEmpty());
              QVERIFY(!machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
              QVERIFY(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"));
-         },
-         true, "the removal steps (issue 13)"},
+         }},
         {"Repair makes the installation whole again", "6.1", "x64", Preparation::Installed, "LANG=en",
          QStringList{"choose Repair", "next", "next"} + finishLater, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
@@ -320,7 +314,7 @@ const QList<Case> &cases()
              for (const char *file : {"MarlowenSvc.exe", "Marlowen.exe", "EULA.rtf"})
                  QVERIFY2(QFile::exists(hostPath(machine, target + '\\' + file)), file);
          },
-         true, "",
+         true,
          [](const Machine &machine) {
              const QString target = targetDir(machine);
              for (const char *file : {"MarlowenSvc.exe", "Marlowen.exe", "EULA.rtf"})
@@ -335,7 +329,7 @@ const QList<Case> &cases()
                       QString("daily"));
              QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'OMIT=Agent'"));
          },
-         true, "the removal steps (issue 13)",
+         true,
          [](const Machine &machine) {
              QVERIFY(machine.reg({"set", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc\Jobs\Nightly)",
                                   "Schedule", "REG_SZ", "daily"}));
@@ -347,14 +341,12 @@ const QList<Case> &cases()
          [](const Machine &machine, const Outcome &, const QString &) {
              QVERIFY(QFileInfo(hostPath(machine, targetDir(machine) + R"(\SupportOnly\MWDiagnostic.cmd)")).isFile());
              QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'ADD=DIAGNOSTICS'"));
-         },
-         true, "the removal steps (issue 13)"},
+         }},
         {"Cancel on the summary page leaves an installation unchanged", "6.1", "x64", Preparation::Installed,
          "LANG=en", {"choose Modify", "next", "uncheck Mount", "next", "cancel"}, {"page 0", "page 1", "page 3"},
          [](const Machine &machine, const Outcome &, const QString &before) {
              QCOMPARE(machine.state(), before);
-         },
-         true},
+         }},
     };
     return table;
 }
@@ -410,8 +402,6 @@ void EndToEndTest::flows()
 {
     QFETCH(int, index);
     const Case &c = cases()[index];
-    if (*c.waitsFor)
-        QSKIP(qPrintable(QString("needs %1").arg(c.waitsFor)));
 #if defined(__SANITIZE_ADDRESS__)
     // Two whole installations under AddressSanitizer outlast QtTest's five minutes a case; the wizard's
     // own code runs in the flows over a stored line, and the engine's tests check the installations.
