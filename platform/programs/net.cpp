@@ -2,9 +2,7 @@
 // machine keeps which services run in <root>/run/services, and journals every start and stop.
 #include <windows.h>
 #include <winhost/machine.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <winhost/services.h>
 
 #include <string>
 
@@ -17,22 +15,6 @@ using programs::WriteError;
 using programs::WriteOut;
 
 constexpr int kFailed = 2;
-
-std::string StateFile(const std::u16string& name) {
-  return winhost::MachineRoot() + "/run/services/" + utf16::ToUtf8(utf16::ToUpper(name));
-}
-
-bool Running(const std::u16string& name) { return access(StateFile(name).c_str(), F_OK) == 0; }
-
-void SetRunning(const std::u16string& name, bool running) {
-  if (running) {
-    mkdir((winhost::MachineRoot() + "/run").c_str(), 0755);
-    mkdir((winhost::MachineRoot() + "/run/services").c_str(), 0755);
-    if (FILE* f = std::fopen(StateFile(name).c_str(), "w")) std::fclose(f);
-  } else {
-    unlink(StateFile(name).c_str());
-  }
-}
 
 void HelpMessage(int number) {
   WriteError(u"\r\nMore help is available by typing NET HELPMSG " + utf16::FromUtf8(std::to_string(number)) +
@@ -84,7 +66,7 @@ int main() {
     return kFailed;
   }
   if (start) {
-    if (Running(name)) {
+    if (winhost::ServiceRunning(name)) {
       WriteError(u"The requested service has already been started.\r\n");
       HelpMessage(2182);
       return kFailed;
@@ -94,17 +76,17 @@ int main() {
                  u"disabled or because it has no enabled devices associated with it.\r\n\r\n");
       return kFailed;
     }
-    SetRunning(name, true);
+    winhost::SetServiceRunning(name, true);
     winhost::Journal("service-start", utf16::ToUtf8(name));
     WriteOut(u"The " + display + u" service is starting.\r\nThe " + display + u" service was started successfully.\r\n\r\n");
     return 0;
   }
-  if (!Running(name)) {
+  if (!winhost::ServiceRunning(name)) {
     WriteError(u"The " + display + u" service is not started.\r\n");
     HelpMessage(3521);
     return kFailed;
   }
-  SetRunning(name, false);
+  winhost::SetServiceRunning(name, false);
   winhost::Journal("service-stop", utf16::ToUtf8(name));
   WriteOut(u"The " + display + u" service is stopping.\r\nThe " + display + u" service was stopped successfully.\r\n\r\n");
   return 0;

@@ -2,6 +2,8 @@
 // its start-menu entry.
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/lproc.h"
+#include "engine/registry.h"
 #include "engine/steps.h"
 
 #include "patterns.h"
@@ -41,4 +43,25 @@ void InstallLumenfall(SetupContext& Setup)
     DeleteOrSchedule(WSTR("vcredist_x86.exe"));
     if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
     WriteInternetShortcut(Setup, WSTR("Lumenfall"), WSTR("Lumenfall-Client.exe"));
+}
+
+// The GUI runtime goes only when the disc-image tool, which shares it, goes in the same run.
+void RemoveLumenfall(SetupContext& Setup)
+{
+    const bool inTarget = EnterTargetDir(Setup);
+    KillProcess(WSTR("Lumenfall-Client.exe"));
+    RunCommand({WSTR("Lumenfall.exe stop")});
+    RunCommand({WSTR("Lumenfall.exe remove")});
+    // The tool that removes its service went with a missing installation folder.
+    if (Setup.TargetMissing()) {
+        StopService(WSTR("Lumenfall"));
+        DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\Lumenfall"));
+    }
+    if (inTarget) {
+        DeleteOrScheduleEach({WSTR("Lumenfall.exe"), WSTR("Lumenfall.exe.manifest"), WSTR("Lumenfall-Client.exe"),
+                              WSTR("Lumenfall-Client.exe.manifest"), WSTR("Lumenfall.cfg"), WSTR("Lumenfall.cfg.bak")});
+        if (!Setup.Omitted(WSTR("PELLUCID"))) RemoveGuiRuntime();
+        DeleteTree(WSTR("Logs\\Lumenfall"));
+    }
+    RemoveStartMenuEntries(Setup, {WSTR("Lumenfall.url")});
 }
