@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds everything (Linux release preset), makes a demo machine, installs the product
 # into it with the setup engine and prints what the installation did (the uninstall entry, the
-# services, the file types, the start-menu entries and the log), then makes a UDF image of a sample
-# tree with udfimage and shows what udfinfo reads in it.
+# services, the file types, the start-menu entries and the log), makes a UDF image of a sample tree
+# with udfimage and shows what udfinfo reads in it, and at the end uninstalls the demo installation
+# and shows what waits for the machine's restart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -61,3 +62,37 @@ echo "Grüße aus Tamberlin" >"$sample/Sample/Ünïcødé €/grüße.txt"
 echo
 "$build/udfgen/tools/udfimage" -l SAMPLE "$sample/Sample" "$build/sample.udf"
 udfinfo "$build/sample.udf"
+
+# The removal, as the wizard runs it: the installed uninstaller TargetDir\Uninstall.exe. The wizard's
+# program does not read its command line, so the engine's console program stands in for it there.
+target='C:\Program Files (x86)\Ombrevaltine\Marlowen'
+cp "$build/setup/engine/setup-engine-installed.exe" "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen/Uninstall.exe"
+echo
+echo "== Uninstall.exe Uninstall"
+"$winhost" run "$machine" -- "$target\Uninstall.exe" Uninstall 2>"$build/demo-uninstall.err" && result=0 || result=$?
+echo "result $result; its reports are in $build/demo-uninstall.err"
+echo "left in the registry of the product: the uninstall entry, the services and drivers, the file types:"
+"$winhost" reg "$machine" query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Marlowen' --32 2>/dev/null || echo "    (no uninstall entry)"
+for service in MarlowenSvc TIDEWRIT Lumenfall qrvvsm kymount; do
+  "$winhost" reg "$machine" query "HKLM\\SYSTEM\\CurrentControlSet\\Services\\$service" 2>/dev/null || echo "    (no service $service)"
+done
+for key in .mwf .mwi mwf.kymntwiz mwi.kymntwiz; do
+  "$winhost" reg "$machine" query "HKCR\\$key" 2>/dev/null || echo "    (no file type key $key)"
+done
+echo
+echo "== scheduled for the restart (PendingFileRenameOperations: the files in use, the uninstaller itself, the emptied folders)"
+"$winhost" reg "$machine" query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' |
+  awk -F '    ' '$2 == "PendingFileRenameOperations" {
+    n = split($4, item, /\\0/)
+    for (i = 1; i + 1 <= n; i += 2) {
+      source = item[i]; sub(/^\\\?\?\\/, "", source)
+      if (source == "") continue
+      target = item[i + 1]; sub(/^!?\\\?\?\\/, "", target)
+      if (target == "") print "    delete  " source; else print "    replace " target " with " source
+    }
+  }'
+echo
+echo "== winhost restart"
+"$winhost" restart "$machine" || true
+echo "left in the installation folder:"
+ls -A "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen" | sed 's/^/    /'

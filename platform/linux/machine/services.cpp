@@ -12,7 +12,9 @@
 namespace winhost {
 namespace {
 
-std::string ServicesFolder() { return MachineRoot() + "/run/services"; }
+std::string ServicesFolder() {
+  return MachineRoot() + "/run/services";
+}
 
 std::string StateFile(const std::u16string& name) {
   return ServicesFolder() + "/" + utf16::ToUtf8(utf16::ToUpper(name));
@@ -20,7 +22,9 @@ std::string StateFile(const std::u16string& name) {
 
 }  // namespace
 
-bool ServiceRunning(const std::u16string& name) { return access(StateFile(name).c_str(), F_OK) == 0; }
+bool ServiceRunning(const std::u16string& name) {
+  return access(StateFile(name).c_str(), F_OK) == 0;
+}
 
 void SetServiceRunning(const std::u16string& name, bool running) {
   if (!running) {

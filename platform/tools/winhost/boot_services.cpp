@@ -7,6 +7,7 @@
 #include <winhost/services.h>
 #include <winhost/system_folders.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ struct Service {
 };
 
 bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && utf16::EqualIgnoreCase(std::u16string_view(text).substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         utf16::EqualIgnoreCase(std::u16string_view(text).substr(0, prefix.size()), prefix);
 }
 
 std::vector<Service> ReadServices() {
@@ -48,12 +50,14 @@ std::vector<Service> ReadServices() {
     Service service;
     service.name.assign(name, nameSize);
     DWORD size = sizeof(DWORD), kind = 0;
-    if (RegQueryValueExW(key, u"Type", nullptr, &kind, reinterpret_cast<BYTE*>(&service.type), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key, u"Type", nullptr, &kind, reinterpret_cast<BYTE*>(&service.type), &size) !=
+            ERROR_SUCCESS ||
         kind != REG_DWORD) {
       service.type = 0;
     }
     size = sizeof(DWORD);
-    if (RegQueryValueExW(key, u"Start", nullptr, &kind, reinterpret_cast<BYTE*>(&service.start), &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key, u"Start", nullptr, &kind, reinterpret_cast<BYTE*>(&service.start), &size) !=
+            ERROR_SUCCESS ||
         kind != REG_DWORD) {
       service.start = kDemandStart;
     }
@@ -64,9 +68,8 @@ std::vector<Service> ReadServices() {
       if (RegQueryValueExW(key, u"ImagePath", nullptr, &kind, reinterpret_cast<BYTE*>(data.data()), &size) ==
           ERROR_SUCCESS) {
         data.resize(utf16::Length(data.c_str()));
-        service.imagePath = kind == REG_EXPAND_SZ
-                                ? utf16::FromUtf8(ExpandVariables(environment, utf16::ToUtf8(data)))
-                                : data;
+        service.imagePath =
+            kind == REG_EXPAND_SZ ? utf16::FromUtf8(ExpandVariables(environment, utf16::ToUtf8(data))) : data;
       }
     }
     RegCloseKey(key);
@@ -107,8 +110,12 @@ std::u16string ImageFile(const Service& service) {
 
 bool StartAutomaticServices() {
   StopAllServices();
+  // Boot drivers first, then system drivers, then the automatic services, each kind by name.
+  std::vector<Service> services = ReadServices();
+  std::stable_sort(services.begin(), services.end(),
+                   [](const Service& a, const Service& b) { return a.start < b.start; });
   bool allStarted = true;
-  for (const Service& service : ReadServices()) {
+  for (const Service& service : services) {
     if (service.type == 0 || service.start > kAutomaticStart) continue;
     const std::string name = utf16::ToUtf8(service.name);
     const std::u16string image = ImageFile(service);

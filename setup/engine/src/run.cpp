@@ -67,8 +67,7 @@ bool SetupContext::EnterTarget()
         return false;
     targetMissing = true;
     WCHAR line[MAX_BUF];
-    if (Compose(line, {WSTR("Installation folder not found: "), TargetDir}))
-        EchoToFile(line, LogPath);
+    if (Compose(line, {WSTR("Installation folder not found: "), TargetDir})) EchoToFile(line, LogPath);
     EchoToFile(WSTR("Removing what lies outside it."), LogPath);
     return true;
 }

@@ -30,7 +30,10 @@ class CycleMachine : public WinhostMachine {
   public:
     explicit CycleMachine(const MachineSettings& Settings) : WinhostMachine(Settings), settings(Settings) {}
 
-    std::string ProgramFiles() const { return settings.arch == "x64" ? "C:\\Program Files (x86)" : "C:\\Program Files"; }
+    std::string ProgramFiles() const
+    {
+        return settings.arch == "x64" ? "C:\\Program Files (x86)" : "C:\\Program Files";
+    }
     std::string TargetDir() const { return ProgramFiles() + "\\Ombrevaltine\\Marlowen"; }
     std::string StartMenu() const
     {
@@ -45,13 +48,6 @@ class CycleMachine : public WinhostMachine {
         const fs::path target = HostPath(windowsPath);
         fs::create_directories(target.parent_path());
         fs::copy_file(RequiredEnv("ENGINE_BIN") + "/" + program + ".exe", target, fs::copy_options::overwrite_existing);
-    }
-    // Runs a program of the machine by its Windows path.
-    RunResult RunProgram(const std::string& windowsPath, const std::vector<std::string>& args) const
-    {
-        std::vector<std::string> run = {"run", "--", windowsPath};
-        run.insert(run.end(), args.begin(), args.end());
-        return Tool(run);
     }
 
   private:
@@ -81,7 +77,7 @@ Step Install(const std::vector<std::string>& args, bool described = false)
             [=](CycleMachine& m) {
                 std::vector<std::string> run = {"Install"};
                 run.insert(run.end(), args.begin(), args.end());
-                return m.RunProgram("C:\\Setup\\Setup.exe", run);
+                return m.RunPath("C:\\Setup\\Setup.exe", run);
             },
             described, [](CycleMachine& m) { m.Place("setup-engine", "C:\\Setup\\Setup.exe"); }};
 }
@@ -93,7 +89,7 @@ Step Uninstaller(const std::string& command, const std::vector<std::string>& arg
             [=](CycleMachine& m) {
                 std::vector<std::string> run = {command};
                 run.insert(run.end(), args.begin(), args.end());
-                return m.RunProgram(m.TargetDir() + "\\Uninstall.exe", run);
+                return m.RunPath(m.TargetDir() + "\\Uninstall.exe", run);
             },
             described, [](CycleMachine& m) { m.Place("setup-engine-installed", m.TargetDir() + "\\Uninstall.exe"); }};
 }
@@ -119,7 +115,8 @@ Step Value(const std::string& key, const std::string& name, const std::string& t
 // A file with a Windows path; "<TargetDir>" at its start stands for the installation folder.
 Step File(const std::string& path, const std::string& content)
 {
-    return {"file " + path, [=](CycleMachine& m) {
+    return {"file " + path,
+            [=](CycleMachine& m) {
                 std::string windows = path;
                 if (windows.rfind("<TargetDir>", 0) == 0) windows = m.TargetDir() + windows.substr(11);
                 const fs::path host = m.HostPath(windows);
@@ -128,6 +125,12 @@ Step File(const std::string& path, const std::string& content)
                 return RunResult{0, "", ""};
             },
             false};
+}
+
+// Shows a key as winhost reg query prints it.
+Step Show(const std::string& key)
+{
+    return {"winhost reg query " + key, [=](CycleMachine& m) { return m.Tool({"reg", "query", key}); }};
 }
 
 Step DeleteInstallationFolder()
@@ -145,8 +148,8 @@ Step Holding(const std::vector<std::string>& files, Step step)
     step.text += " (" + Joined("held open:", files) + ")";
     const auto act = step.act;
     step.act = [=](CycleMachine& m) {
-        std::vector<std::string> hold = {RequiredEnv("WINHOST"), "run", m.Root(), "--",
-                                         RequiredEnv("ENGINE_BIN") + "/engine-probe.exe", "hold"};
+        std::vector<std::string> hold = {
+            RequiredEnv("WINHOST"), "run", m.Root(), "--", RequiredEnv("ENGINE_BIN") + "/engine-probe.exe", "hold"};
         for (const auto& f : files) hold.push_back(m.TargetDir() + "\\" + f);
         Background holder(hold);
         EXPECT_EQ(holder.ReadLine(), "held");
@@ -194,17 +197,8 @@ std::vector<Step> Concat(std::initializer_list<std::vector<Step>> parts)
     return all;
 }
 
-// A key's tree with the key's own name replaced, so that trees under different names compare.
-std::vector<std::string> TreeBelow(const MachineState& state, const std::string& key)
-{
-    std::vector<std::string> tree = RegistryTree(state, key);
-    for (auto& line : tree)
-        if (line.rfind(key, 0) == 0) line = "<key>" + line.substr(key.size());
-    return tree;
-}
-
 // What the product may leave after a full removal and the restart, each with its reason. Anything else
-// that the end state holds and the fresh machine did not is a fault.
+// that the end state holds and the fresh machine did not hold is a fault.
 struct Leftover {
     std::regex line;
     const char* reason;
@@ -215,55 +209,96 @@ const std::vector<Leftover>& Leftovers()
     static const std::vector<Leftover> known = {
         {std::regex(R"(^\+ HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SystemCertificates(\\.*)?$)"),
          "the maker's certificate: no removal step deletes it, and the maker's other drivers may need it"},
-        {std::regex(R"(^\+ HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Eventlog(\\Application)?$)"),
+        {std::regex(
+             R"(^\+ HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Eventlog(\\Application|\\System)?$)"),
          "the event log's own keys, which a fresh simulated machine lacks and Windows always has"},
         {std::regex(R"(^\+ C:\\Windows\\winsxs\\.*$)"), "the compiler vendor's shared runtime, which stays installed"},
         {std::regex(R"(^\+ C:\\Program Files( \(x86\))?\\Ombrevaltine\\(Marlowen\\)?$)"),
          "the installation folder is not scheduled for deletion, so the maker's folder does not empty"},
+        {std::regex(R"(^\+ C:\\Setup\\(Setup\.exe)?$)"), "the setup program that installed the product"},
     };
     return known;
 }
 
-void NothingElseLeft(const std::string& described)
+// The keys and files added since the baseline, from a description of the changes.
+std::vector<std::string> Added(const std::string& changes)
 {
-    std::istringstream in(described);
+    std::vector<std::string> added;
+    std::istringstream in(changes);
     bool inChanges = false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("== ", 0) == 0) inChanges = line == "== registry ==" || line == "== files ==";
-        if (!inChanges || line.rfind("+ ", 0) != 0) continue;
+        if (inChanges && line.rfind("+ ", 0) == 0) added.push_back(line);
+    }
+    return added;
+}
+
+void NothingElseLeft(const States& s)
+{
+    for (const std::string& line : Added(DescribeChanges(s.baseline, s.end, s.machine))) {
         bool known = false;
         for (const auto& leftover : Leftovers()) known = known || std::regex_match(line, leftover.line);
         EXPECT_TRUE(known) << "left on the machine: " << line;
     }
+    EXPECT_TRUE(s.end.services.empty()) << "a service of the product still runs";
+}
+
+bool HasKey(const MachineState& state, const std::string& key)
+{
+    return !RegistryTree(state, key).empty();
+}
+
+bool HasFile(const MachineState& state, const std::string& path)
+{
+    return state.files.count(path) > 0;
+}
+
+// What a modification keeps: the agent's service key as it was (jobs, values and subkeys) waits in the
+// backup key, since the following Install leaves the agent out; the settings tree, the data folders,
+// and from Vista on the snapshot driver stay.
+std::function<void(const States&)> ModificationKeeps(bool vista)
+{
+    return [=](const States& s) {
+        const std::string settings = s.machine.ProgramFiles().find("(x86)") != std::string::npos
+                                         ? "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Glaverin"
+                                         : "HKEY_LOCAL_MACHINE\\SOFTWARE\\Glaverin";
+        const std::vector<std::string> jobs = ComparableTree(s.baseline, ServiceKey);
+        ASSERT_FALSE(jobs.empty());
+        EXPECT_EQ(ComparableTree(s.end, settings + "\\MarlowenSvc"), jobs);
+        for (const char* folder : {"\\Jobs\\Nightly.job", "\\tmp\\cache.dat", "\\Logs\\installLog.txt"})
+            EXPECT_TRUE(HasFile(s.end, s.machine.TargetDir() + folder)) << folder;
+        EXPECT_EQ(HasKey(s.end, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\qrvvsm"), vista);
+        EXPECT_EQ(HasFile(s.end, "C:\\Windows\\System32\\drivers\\qrvvsm.sys"), vista);
+    };
 }
 
 const std::vector<CycleCase>& Cases()
 {
     static const std::vector<CycleCase> table = {
         // A full removal, and the restart that takes what was in use and the emptied folders.
-        {"uninstall_win7_x64", Win7x64, {Install({}), Uninstaller("Uninstall", {}), Restart()}, 0},
-        {"uninstall_xp_x86", XPx86, {Install({}), Uninstaller("Uninstall", {}), Restart()}, 0},
+        {"uninstall_win7_x64", Win7x64, {Install({}), Uninstaller("Uninstall", {}), Restart()}, 0, NothingElseLeft},
+        {"uninstall_xp_x86", XPx86, {Install({}), Uninstaller("Uninstall", {}), Restart()}, 0, NothingElseLeft},
 
         // A modification: the wizard removes the product keeping what the user's data lives in, then
         // installs it again with the stored arguments and the features now left out.
-        {"modify_win7_x64",
-         Win7x64,
+        {"modify_win7_x64", Win7x64,
          Concat({{Install({})},
                  Jobs(),
                  {Uninstaller("Uninstall", {"MODIFY=TRUE"}),
-                  Uninstaller("Install", {"LANG=en", "TARGET=C:\\Program Files (x86)\\Ombrevaltine\\Marlowen",
-                                          "OMIT=Agent", "OMIT=Snapshot", "OMIT=Lumenfall", "OMIT=UNINSTALLER"},
+                  Uninstaller("Install",
+                              {"LANG=en", "TARGET=C:\\Program Files (x86)\\Ombrevaltine\\Marlowen", "OMIT=Agent",
+                               "OMIT=Snapshot", "OMIT=Lumenfall", "OMIT=UNINSTALLER"},
                               false)}}),
-         6},
-        {"modify_xp_x86",
-         XPx86,
+         6, ModificationKeeps(true)},
+        {"modify_xp_x86", XPx86,
          Concat({{Install({})},
                  Jobs(),
                  {Uninstaller("Uninstall", {"MODIFY=TRUE"}),
-                  Uninstaller("Install", {"LANG=en", "TARGET=C:\\Program Files\\Ombrevaltine\\Marlowen", "OMIT=Agent",
-                                          "OMIT=Snapshot", "OMIT=Lumenfall", "OMIT=UNINSTALLER"},
+                  Uninstaller("Install",
+                              {"LANG=en", "TARGET=C:\\Program Files\\Ombrevaltine\\Marlowen", "OMIT=Agent",
+                               "OMIT=Snapshot", "OMIT=Lumenfall", "OMIT=UNINSTALLER"},
                               false)}}),
-         6},
+         6, ModificationKeeps(false)},
 
         // A repair while a program holds some of the installed files open: they are replaced at the restart.
         {"repair_in_use_win7_x64",
@@ -278,9 +313,18 @@ const std::vector<CycleCase>& Cases()
         {"competing_product_xp_x86",
          XPx86,
          {File("C:\\Windows\\System32\\drivers\\snapman.sys", "driver\r\n"),
-          Value(Services + "snapman", "Start", "REG_DWORD", "0"), Value(Services + "snman380", "Start", "REG_DWORD", "1"),
-          Install({"FORCE=Yes"}), Uninstaller("Uninstall", {})},
-         3},
+          Value(Services + "snapman", "Start", "REG_DWORD", "0"),
+          Value(Services + "snman380", "Start", "REG_DWORD", "1"), Install({"FORCE=Yes"}), Show(Services + "snapman"),
+          Show(Services + "snman380"), Uninstaller("Uninstall", {})},
+         3,
+         [](const States& s) {
+             for (const char* service : {"snapman", "snman380"})
+                 EXPECT_EQ(RegistryTree(s.end, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\" +
+                                                   std::string(service)),
+                           std::vector<std::string>(
+                               {"HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\" + std::string(service),
+                                "    Start    REG_DWORD    0x0"}));
+         }},
 
         // The image-management product shares the mount driver and the start-menu folder.
         {"beside_stavecourt_win7_x64",
@@ -290,18 +334,36 @@ const std::vector<CycleCase>& Cases()
           File("C:\\Program Files (x86)\\Ombrevaltine\\Stavecourt\\Stavecourt.exe", "stand-in\r\n"),
           File("C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Ombrevaltine\\Stavecourt.lnk", "link\r\n"),
           Install({}), Uninstaller("Uninstall", {}), Restart()},
-         3},
+         3,
+         [](const States& s) {
+             EXPECT_TRUE(HasKey(s.end, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\kymount"));
+             EXPECT_TRUE(HasFile(s.end, "C:\\Windows\\System32\\drivers\\kymount.sys"));
+             EXPECT_FALSE(HasKey(s.end, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\mwf.kymntwiz"));
+             EXPECT_TRUE(HasFile(s.end, s.machine.StartMenu() + "\\Stavecourt.lnk"));
+         }},
 
         // The disc-image tool stays, and with it the runtime it shares with the image-preparation tool.
-        {"keeping_pellucid_win7_x64", Win7x64, {Install({}), Uninstaller("Uninstall", {"OMIT=PELLUCID"})}, 1},
+        {"keeping_pellucid_win7_x64",
+         Win7x64,
+         {Install({}), Uninstaller("Uninstall", {"OMIT=PELLUCID"})},
+         1,
+         [](const States& s) {
+             // The console's removal takes Pellucid.exe with it; the tool's library and the runtime stay.
+             for (const char* kept : {"\\PySide\\QtCore4.dll", "\\pyside-python2.7.dll", "\\Tamberlin.dll"})
+                 EXPECT_TRUE(HasFile(s.end, s.machine.TargetDir() + kept)) << kept;
+             EXPECT_FALSE(HasFile(s.end, s.machine.TargetDir() + "\\Lumenfall.exe"));
+         }},
 
         // The installation folder was deleted by hand: what lies outside it still goes.
         {"folder_deleted_win7_x64",
          Win7x64,
-         {Install({}), DeleteInstallationFolder(),
-          {"C:\\Setup\\Setup.exe Uninstall", [](CycleMachine& m) { return m.RunProgram("C:\\Setup\\Setup.exe", {"Uninstall"}); }},
+         {Install({}),
+          DeleteInstallationFolder(),
+          {"C:\\Setup\\Setup.exe Uninstall",
+           [](CycleMachine& m) { return m.RunPath("C:\\Setup\\Setup.exe", {"Uninstall"}); }},
           Restart()},
-         0},
+         0,
+         NothingElseLeft},
     };
     return table;
 }
@@ -348,7 +410,14 @@ TEST_P(Cycle, FromAFreshMachine)
         if (i + 1 == c.baselineAfter) baseline = ReadState(machine.Root());
     }
     const MachineState end = ReadState(machine.Root());
-    const std::string left = DescribeChanges(baseline, end, machine);
+    // The steps showed the texts of the logs and the journal; the end shows what changed and what runs.
+    std::istringstream changes(DescribeChanges(baseline, end, machine));
+    std::string left;
+    bool journal = false;
+    for (std::string line; std::getline(changes, line);) {
+        if (line.rfind("== ", 0) == 0) journal = line == "== journal ==";
+        if (!journal && line.rfind("    | ", 0) != 0) left += line + "\n";
+    }
     described << "=== the end against "
               << (c.baselineAfter ? "the machine after step " + std::to_string(c.baselineAfter) : "the fresh machine")
               << " ===\n"

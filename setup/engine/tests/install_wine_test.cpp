@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <regex>
 #include <set>
@@ -153,6 +154,128 @@ TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
     };
     compare(onSimulated, onWine, "simulated");
     compare(onWine, onSimulated, "wine");
+    std::string all;
+    for (const std::string& line : unexplained) all += line + "\n";
+    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;
+}
+
+// The keys that an Install writes and an Uninstall must remove again, beyond the product's own keys
+// above: the registrations of its programs, the driver and the certificate, and the machine's lists of
+// what waits for the restart. Corvale, a 64-bit server, registers in the 64-bit view.
+const ProductKey RegistrationKeys[] = {
+    {"own", "HKLM", "SYSTEM\\CurrentControlSet\\Services\\Eventlog\\System\\qrvvsm"},
+    {"own", "HKLM", "SYSTEM\\CurrentControlSet\\services\\VSSINS64"},
+    {"own", "HKLM", "SOFTWARE\\Microsoft\\SystemCertificates\\TrustedPublisher\\Certificates"},
+    {"own", "HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
+    {"own", "HKCR", "AppID\\{3F8C2D71-9A4E-4B06-8E5D-C17A2F9B0E43}"},
+    {"own", "HKCR", "CLSID\\{A6D14E38-72B9-4C5F-9E01-3B8F6C2D7A95}"},
+    {"own", "HKCR", "TypeLib\\{E2B7C94A-1D63-4F8E-A5C0-96D3B18F4E27}"},
+    {"own", "HKCR", "Interface\\{58C0F2E7-4A19-4D3B-B86E-0F7D2C9A1B64}"},
+    {"own", "HKCR", "Interface\\{9D3A61B5-E07C-4F29-8B14-72C5E0A3D986}"},
+    {"64", "HKCR", "AppID\\{5e2c91d4-07a3-4b6f-9d18-c3e6a0f47b25}"},
+    {"64", "HKCR", "AppID\\corvale.EXE"},
+    {"64", "HKCR", "CORVALE.Proxy"},
+    {"64", "HKCR", "CLSID\\{7D40C2A9-3E15-4B8C-92F6-1A5E8B03D47F}"},
+    {"64", "HKCR", "TypeLib\\{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}"},
+};
+
+// The product's keys and the registrations as "key" and "key<TAB>value" lines, with the machine's own
+// folders named.
+std::set<std::string> ProductRegistry(Machine& machine, const std::string& ownView, const std::string& target)
+{
+    std::string dump;
+    auto add = [&](const ProductKey& key) {
+        const std::string view = std::string(key.view) == "own" ? ownView : key.view;
+        dump += machine.Run("engine-probe", {"regdump", view, key.root, key.key}).out;
+    };
+    for (const ProductKey& key : ProductKeys) add(key);
+    for (const ProductKey& key : RegistrationKeys) add(key);
+    // Of the session manager only the renames and deletions that wait for the restart.
+    for (const std::string& line :
+         Lines(machine.Run("engine-probe", {"regdump", ownView, "HKLM", "SYSTEM\\CurrentControlSet\\Control\\Session Manager"}).out))
+        if (line.find("    PendingFileRenameOperations    ") == 0) dump += "PENDING\n" + line + "\n";
+
+    const std::string folders = target.substr(0, target.rfind("\\Ombrevaltine\\"));
+    const std::string startMenu = FirstLine(machine.Run("engine-probe", {"folder", "23"}).out);
+    std::set<std::string> lines;
+    std::string key;
+    for (std::string line : Lines(dump)) {
+        if (!target.empty()) ReplaceAll(line, target, "<TargetDir>");
+        if (!folders.empty()) ReplaceAll(line, folders, "<ProgramFiles>");
+        ReplaceAll(line, startMenu, "<Programs>");
+        if (line[0] != ' ') {
+            key = line;
+            lines.insert(key);
+        } else {
+            lines.insert(key + "\t" + line);
+        }
+    }
+    return lines;
+}
+
+// What the product leaves in the registry after Install and then Uninstall from the installed
+// uninstaller, against the machine before.
+std::set<std::string> InstallUninstallAndDescribe(Machine& machine, const std::string& ownView,
+                                                  const std::function<void(const std::string&)>& placeUninstaller)
+{
+    const std::set<std::string> before = ProductRegistry(machine, ownView, "");
+    const RunResult install = machine.Run("engine-probe", {"run", "Setup.exe", "Install"});
+    EXPECT_EQ(install.out, "0\r\n") << install.err;
+    std::string target;
+    const std::string query = machine.Run("engine-probe", {"regdump", ownView, "HKLM",
+                                                           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen"})
+                                  .out;
+    for (const std::string& line : Lines(query)) {
+        const std::string prefix = "    InstallLocation    REG_SZ    ";
+        if (line.rfind(prefix, 0) == 0) target = line.substr(prefix.size());
+    }
+    EXPECT_FALSE(target.empty()) << "no InstallLocation in the uninstall entry";
+    placeUninstaller(target);
+    const RunResult uninstall = machine.RunPath(target + "\\Uninstall.exe", {"Uninstall"});
+    EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err;
+
+    std::set<std::string> left;
+    for (const std::string& line : ProductRegistry(machine, ownView, target))
+        if (!before.count(line)) left.insert(line);
+    return left;
+}
+
+// Differences that follow from what the two machines are, not from the engine.
+const std::vector<KnownDifference>& KnownUninstallDifferences()
+{
+    static const std::vector<KnownDifference> known = {};
+    return known;
+}
+
+TEST(UninstallUnderWine, LeavesTheSameRegistryAsTheSimulatedMachine)
+{
+    WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
+    WineMachine wine(RequiredEnv("ENGINE_WIN_BIN"));
+    // The installed uninstaller of Windows builds is the engine's console program; the simulated machine's
+    // is the Qt wizard, which does not read its command line, so the console program takes its place.
+    const std::set<std::string> onSimulated = InstallUninstallAndDescribe(simulated, "32", [&](const std::string& target) {
+        fs::copy_file(RequiredEnv("ENGINE_BIN") + "/setup-engine-installed.exe", simulated.HostPath(target + "\\Uninstall.exe"),
+                      fs::copy_options::overwrite_existing);
+    });
+    const std::set<std::string> onWine = InstallUninstallAndDescribe(wine, "64", [](const std::string&) {});
+
+    std::vector<std::string> unexplained;
+    auto compare = [&](const std::set<std::string>& mine, const std::set<std::string>& other, const std::string& side) {
+        for (const std::string& line : mine) {
+            if (other.count(line)) continue;
+            const KnownDifference* why = nullptr;
+            for (const auto& known : KnownUninstallDifferences())
+                if (side == known.only && std::regex_search(line, known.line)) why = &known;
+            if (why)
+                std::cout << "only on the " << side << " machine: " << line << "\n    because " << why->reason << "\n";
+            else
+                unexplained.push_back("only on the " + side + " machine: " + line);
+        }
+    };
+    compare(onSimulated, onWine, "simulated");
+    compare(onWine, onSimulated, "wine");
+    for (const std::string& line : onSimulated)
+        if (onWine.count(line)) std::cout << "left on both machines: " << line << "\n";
     std::string all;
     for (const std::string& line : unexplained) all += line + "\n";
     EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;

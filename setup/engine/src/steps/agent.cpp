@@ -88,6 +88,8 @@ void RemoveAgent(SetupContext& Setup)
     lComponent::Unpack(WSTR("CONSOLE"), Setup.WorkDir);
     SetCurrentDirectoryW(Setup.WorkDir);
     MOVE_FILE(WSTR("."), Setup.TargetDir, WSTR("regtlibv12.exe"));
+    // Without the installation folder the agent's own programs come from the store into the work folder.
+    if (Setup.TargetMissing()) EnterProgramFolder(Setup, WSTR("AGENT"));
 
     // The jobs wait in the backup key for the Install that follows a modification.
     DWORD start = 0;
@@ -111,8 +113,10 @@ void RemoveAgent(SetupContext& Setup)
 
     const bool inTarget = EnterTargetDir(Setup);
     if (inTarget) DeleteLanguageFiles(WSTR("MarlowenSvc"));
+    // The 64-bit proxy server unregisters itself; on 32-bit Windows it is not there (site 33).
+    EnterProgramFolder(Setup, 0, true);
     RunCommand({WSTR("Corvale /UnregServer")});
-    if (inTarget)
+    if (inTarget && EnterTargetDir(Setup))
         DeleteOrScheduleEach({WSTR("kysnap.dll"), WSTR("kyvhd.dll"), WSTR("svcunreg.bin"), WSTR("kysnap64.dll"),
                               WSTR("Corvale.exe"), WSTR("libeay32.dll"), WSTR("msvcr71.dll"), WSTR("ssleay32.dll"),
                               WSTR("vixDiskLib.dll"), WSTR("vixDiskLibVim.dll"), WSTR("SSLlicense.txt"),

@@ -59,8 +59,8 @@ void RemoveConsole(SetupContext& Setup)
     if (EnterTargetDir(Setup)) {
         for (LPCWSTR base : {WSTR("Marlowen"), WSTR("Lockwright"), WSTR("Pellucid")}) DeleteLanguageFiles(base);
         DeleteOrScheduleEach({WSTR("Marlowen.exe"), WSTR("Pellucid.exe"), WSTR("_MarlowenSvc.tlb"), WSTR("KeyFile.exe"),
-                              WSTR("Lockwright.exe"), WSTR("regtlibv12.exe"), WSTR("mkshortcut.vbs"), WSTR("kypushapi.dll"),
-                              WSTR("kypushsvc.exe")});
+                              WSTR("Lockwright.exe"), WSTR("regtlibv12.exe"), WSTR("mkshortcut.vbs"),
+                              WSTR("kypushapi.dll"), WSTR("kypushsvc.exe")});
     }
     RemoveStartMenuEntries(Setup, {WSTR("Marlowen.lnk"), WSTR("Marlowen.url"), WSTR("Stavecourt HomePage.url")});
     if (!Setup.Modifying()) DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SOFTWARE\\Glaverin"));

@@ -51,8 +51,9 @@ void RemoveDefault(SetupContext& Setup)
         DeleteOrScheduleEach({WSTR("kyrun.exe"), WSTR("image.exe"), WSTR("kyimageapi.dll"), WSTR("licenses.txt"),
                               WSTR("kytailck.exe"), WSTR("DeleteIDX.exe"), WSTR("Shield.ico"), WSTR("msvcp80.dll"),
                               WSTR("qrvsna64.dll"), WSTR("Microsoft.VC80.ATL.manifest"), WSTR("ATL80.dll"),
-                              WSTR("Microsoft.VC80.CRT.manifest"), WSTR("msvcr80.dll"), WSTR("Microsoft.VC80.MFC.manifest"),
-                              WSTR("mfc80u.dll"), WSTR("Microsoft.VC80.MFCLOC.manifest"), WSTR("mfc80LOC.dll")});
+                              WSTR("Microsoft.VC80.CRT.manifest"), WSTR("msvcr80.dll"),
+                              WSTR("Microsoft.VC80.MFC.manifest"), WSTR("mfc80u.dll"),
+                              WSTR("Microsoft.VC80.MFCLOC.manifest"), WSTR("mfc80LOC.dll")});
         // Where SnapShot is gone (the snapshot driver's staging folder of the same name took it at
         // installation), TargetDir stays current: the driver's archive left its copy of the library there.
         WCHAR snapshot[MAX_BUF];
@@ -72,7 +73,7 @@ void RemoveDefault(SetupContext& Setup)
     WCHAR path[MAX_BUF];
     if (Compose(path, {Setup.TargetDir, WSTR("\\Uninstall.exe")}) && PathExists(path)) ScheduleDelete(path);
     if (Compose(path, {Setup.ProgramFiles, WSTR("\\Ombrevaltine")}) && PathExists(path)) ScheduleDelete(path);
-    for (LPCWSTR service : {WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"),
-                            WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380")})
+    for (LPCWSTR service :
+         {WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"), WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380")})
         if (Exists(HKEY_LOCAL_MACHINE, service)) SetDwordValue(HKEY_LOCAL_MACHINE, service, WSTR("Start"), 0);
 }

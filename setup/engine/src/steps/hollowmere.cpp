@@ -31,10 +31,11 @@ void RemoveHollowmere(SetupContext& Setup)
 {
     if (EnterTargetDir(Setup)) {
         DeleteLanguageFiles(WSTR("Hollowmere"));
-        for (LPCWSTR folder : {WSTR("HollowmereVBoxPlugin"), WSTR("HollowmereSnapshotDriverPatch"), WSTR("Auto"), WSTR("load")})
+        for (LPCWSTR folder :
+             {WSTR("HollowmereVBoxPlugin"), WSTR("HollowmereSnapshotDriverPatch"), WSTR("Auto"), WSTR("load")})
             DeleteTree(folder);
-        DeleteOrScheduleEach({WSTR("Hollowmere.exe"), WSTR("kyidxgen.exe"), WSTR("2195_All_D.7z"), WSTR("2600_All_D.7z"),
-                              WSTR("3790_All_D.7z"), WSTR("6000_All_D.7z"), WSTR("7za.exe"),
+        DeleteOrScheduleEach({WSTR("Hollowmere.exe"), WSTR("kyidxgen.exe"), WSTR("2195_All_D.7z"),
+                              WSTR("2600_All_D.7z"), WSTR("3790_All_D.7z"), WSTR("6000_All_D.7z"), WSTR("7za.exe"),
                               WSTR("DeveloperNotes_Hollowmere.txt"), WSTR("load"), WSTR("PreVistaPersonality.hiv"),
                               WSTR("PreVistaPersonalityNoSCSI.hiv"), WSTR("VistaPlusPersonality.hiv"),
                               WSTR("VistaPlusPersonalityNoSCSI.hiv"), WSTR("PreVistaPersonalityIHC.hiv"),

@@ -3,7 +3,6 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/lproc.h"
-#include "engine/registry.h"
 #include "engine/steps.h"
 
 #include "patterns.h"
@@ -48,16 +47,11 @@ void InstallLumenfall(SetupContext& Setup)
 // The GUI runtime goes only when the disc-image tool, which shares it, goes in the same run.
 void RemoveLumenfall(SetupContext& Setup)
 {
-    const bool inTarget = EnterTargetDir(Setup);
+    EnterProgramFolder(Setup, WSTR("LUMENFALL"));
     KillProcess(WSTR("Lumenfall-Client.exe"));
     RunCommand({WSTR("Lumenfall.exe stop")});
     RunCommand({WSTR("Lumenfall.exe remove")});
-    // The tool that removes its service went with a missing installation folder.
-    if (Setup.TargetMissing()) {
-        StopService(WSTR("Lumenfall"));
-        DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\Lumenfall"));
-    }
-    if (inTarget) {
+    if (EnterTargetDir(Setup)) {
         DeleteOrScheduleEach({WSTR("Lumenfall.exe"), WSTR("Lumenfall.exe.manifest"), WSTR("Lumenfall-Client.exe"),
                               WSTR("Lumenfall-Client.exe.manifest"), WSTR("Lumenfall.cfg"), WSTR("Lumenfall.cfg.bak")});
         if (!Setup.Omitted(WSTR("PELLUCID"))) RemoveGuiRuntime();

@@ -1,6 +1,7 @@
 #include "patterns.h"
 
 #include "engine/files.h"
+#include "engine/lcomponent.h"
 #include "engine/log.h"
 #include "engine/lproc.h"
 #include "engine/registry.h"
@@ -51,6 +52,20 @@ bool EnterTargetDir(SetupContext& Setup)
     return SetCurrentDirectoryW(Setup.TargetDir) != FALSE;
 }
 
+void EnterProgramFolder(SetupContext& Setup, LPCWSTR Id, bool Architecture)
+{
+    if (!Setup.TargetMissing()) {
+        EnterTargetDir(Setup);
+        return;
+    }
+    SetCurrentDirectoryW(Setup.WorkDir);
+    if (Id) {
+        lComponent::Unpack(Id, Setup.WorkDir);
+        SetCurrentDirectoryW(Setup.WorkDir);
+    }
+    if (Architecture) EnterArchitectureFolder(Setup);
+}
+
 void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names)
 {
     for (LPCWSTR name : Names) DeleteOrSchedule(name);
@@ -79,7 +94,8 @@ void RemoveGuiRuntime()
 bool StavecourtInstalled(SetupContext& Setup)
 {
     WCHAR program[MAX_BUF];
-    return Compose(program, {Setup.ProgramFiles, WSTR("\\Ombrevaltine\\Stavecourt\\Stavecourt.exe")}) && PathExists(program);
+    return Compose(program, {Setup.ProgramFiles, WSTR("\\Ombrevaltine\\Stavecourt\\Stavecourt.exe")}) &&
+           PathExists(program);
 }
 
 DriverDirAccess::DriverDirAccess(SetupContext& Setup) : setup(Setup), redirected(Setup.IsWow64())

@@ -28,6 +28,13 @@ void EnterArchitectureFolder(SetupContext& Setup);
 // folder stays as it was. Removal steps delete files by name only in a folder they entered.
 bool EnterTargetDir(SetupContext& Setup);
 
+// Makes current the folder from which a removal runs its component's programs: TargetDir. When the
+// installation folder is gone, the work folder, into which component Id (unless null) is unpacked
+// from the program's own store: run from there, the programs unregister what they registered all the
+// same. With Architecture, the folder of the system's architecture below the work folder, where the
+// store keeps such programs.
+void EnterProgramFolder(SetupContext& Setup, LPCWSTR Id, bool Architecture = false);
+
 // DeleteOrSchedule of each name (relative to the current folder).
 void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names);
 // DeleteOrSchedule of <Base><suffix> for every language suffix.

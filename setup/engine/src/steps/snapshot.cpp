@@ -34,11 +34,17 @@ void InstallSnapshot(SetupContext& Setup)
     DeleteTree(WSTR("x64"));
 }
 
-namespace {
-
-// The driver as the engine itself removes it: stopped, its file and its keys deleted.
-void RemoveDriverItself(SetupContext& Setup)
+// Before Vista the plain driver goes, also in a modification: stopped, its file and its keys deleted.
+// From Vista on the Plug-and-Play package stays for the Install that follows a modification, and
+// otherwise its installer removes it.
+void RemoveSnapshot(SetupContext& Setup)
 {
+    if (!Setup.BeforeVista()) {
+        if (Setup.Modifying()) return;
+        EnterProgramFolder(Setup, WSTR("SNAPSHOT"), true);
+        RunCommand({WSTR("qrvinst.exe -u")});
+        return;
+    }
     StopService(WSTR("qrvvsm"));
     WCHAR driver[MAX_BUF];
     if (Compose(driver, {Setup.DriverDir, WSTR("\\qrvvsm.sys")})) {
@@ -47,25 +53,4 @@ void RemoveDriverItself(SetupContext& Setup)
     }
     DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\qrvvsm"));
     DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\Eventlog\\System\\qrvvsm"));
-}
-
-}  // namespace
-
-// Before Vista the plain driver goes, also in a modification; from Vista on the Plug-and-Play package
-// stays for the Install that follows a modification, and otherwise its installer removes it.
-void RemoveSnapshot(SetupContext& Setup)
-{
-    if (Setup.BeforeVista()) {
-        RemoveDriverItself(Setup);
-        return;
-    }
-    if (Setup.Modifying()) return;
-    // The package's installer went with a missing installation folder: the driver goes as the engine
-    // removes it itself.
-    if (Setup.TargetMissing()) {
-        RemoveDriverItself(Setup);
-        return;
-    }
-    EnterTargetDir(Setup);
-    RunCommand({WSTR("qrvinst.exe -u")});
 }

@@ -25,8 +25,8 @@ void InstallTidewrit(SetupContext& Setup)
 void RemoveTidewrit(SetupContext& Setup)
 {
     StopService(WSTR("TIDEWRIT"));
-    const bool inTarget = EnterTargetDir(Setup);
+    EnterProgramFolder(Setup, WSTR("TIDEWRIT"), true);
     RunCommand({WSTR("Tidewrit /Unregister")});
     DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\TIDEWRIT"));
-    if (inTarget) DeleteOrSchedule(WSTR("Tidewrit.exe"));
+    if (EnterTargetDir(Setup)) DeleteOrSchedule(WSTR("Tidewrit.exe"));
 }
