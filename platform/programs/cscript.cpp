@@ -99,8 +99,9 @@ struct Arguments : Object {
   std::shared_ptr<UnnamedArguments> unnamed = std::make_shared<UnnamedArguments>();
   std::vector<std::u16string> all;
   Value Member(const std::u16string& name, const std::vector<Value>& args) override {
-    if (Same(name, u"Named") && args.empty()) return Value::Of(named);
-    if (Same(name, u"Unnamed") && args.empty()) return Value::Of(unnamed);
+    // Named("x") reads the collection's default member, as VBScript does for a property with arguments.
+    if (Same(name, u"Named")) return args.empty() ? Value::Of(named) : named->Member(u"", args);
+    if (Same(name, u"Unnamed")) return args.empty() ? Value::Of(unnamed) : unnamed->Member(u"", args);
     if ((Same(name, u"Count") || Same(name, u"Length")) && args.empty()) return Value::Of(static_cast<long>(all.size()));
     if ((name.empty() || Same(name, u"Item")) && args.size() == 1 && args[0].kind == Value::Number &&
         args[0].number >= 0 && static_cast<size_t>(args[0].number) < all.size()) {

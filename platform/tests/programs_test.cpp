@@ -231,6 +231,11 @@ TEST_F(Programs, CscriptWritesAShellLinkThatNamesItsTarget) {
   EXPECT_EQ(pclose(out), 0) << text;
   EXPECT_NE(text.find("Local path\t\t\t: C:\\Program Files\\Marlowen\\Marlowen.exe"), std::string::npos) << text;
 
+  fs::copy_file(std::string(TEST_DATA_DIR) + "/scripts/named_default_member.vbs", HostC("Work/named.vbs"),
+                fs::copy_options::overwrite_existing);
+  EXPECT_EQ(RunLine(u"cscript.exe //B //E:vbscript named.vbs /target:\"C:\\Tools\\Tool.exe\" /shortcut:Tool"), 0u);
+  EXPECT_TRUE(fs::exists(HostC("Work/Tool.lnk")));
+
   fs::copy_file(std::string(TEST_DATA_DIR) + "/scripts/unsupported.vbs", HostC("Work/unsupported.vbs"),
                 fs::copy_options::overwrite_existing);
   EXPECT_EQ(RunLine(u"cscript.exe //B //E:vbscript unsupported.vbs"), 1u);

@@ -1,13 +1,31 @@
 #pragma once
-// The context behind the exports: one output (file, or drive in builds with the drive layer), its
-// transfer buffer and the generator writing into it.
+// The context behind the exports: one output (a file, or a drive in builds with the drive layer),
+// the transfer buffer for source files, and the generator writing into the output.
 #include <windows.h>
 
 #include "generator.h"
 #include "wtext.h"
 
+struct UdfContext;
+
+// One kind of output: how a context opens it and how it ends it. The file output is kFileOutput;
+// the drive output is kDriveOutput (drive_output.cpp), which needs nothing of the generator but the
+// sink it fills.
+struct OutputKind {
+  // Opens the output for `path` and fills the sink. A failure (< 0) leaves nothing open and no
+  // context. Otherwise `*creationResult` is what creation returns once the generator is attached:
+  // 0, or the failure of preparing the medium, which still leaves a complete context.
+  int (*open)(UdfContext* context, const WCHAR* path, uint64_t expectedSize, Sink* sink, int* creationResult);
+  // Ends the output (abandons it when asked): 0, or the code of what failed at its end.
+  int (*close)(UdfContext* context, bool abandon);
+};
+
+extern const OutputKind kFileOutput;
+extern const OutputKind kDriveOutput;
+
 struct UdfContext {
   UdfGenerator* generator = nullptr;
+  const OutputKind* output = nullptr;
   HANDLE outputFile = INVALID_HANDLE_VALUE;  // file output only
   uint64_t bytesWritten = 0;                 // source bytes handed to the generator
   uint8_t* dataBuffer = nullptr;             // page-aligned, for unbuffered source reads
@@ -16,19 +34,12 @@ struct UdfContext {
   uint32_t dataBufferSize = 65536;
 };
 
+// A context over an output of the given kind. Returns 0 or the media preparation failure with a
+// complete context in `*context`; any other failure leaves a null context and nothing open.
+int CreateContext(const OutputKind& kind, const WCHAR* path, const WCHAR* label, uint64_t expectedSize,
+                  UdfContext** context);
+// Releases everything, whatever the output reports; its code is the result.
+int DestroyContext(UdfContext* context, bool abandon);
+
 // Turns a Windows error code into a library code.
 int MapSystemError(DWORD error);
-
-// Context set-up in two halves around opening the output: a new context with its data buffer, and
-// the generator over the output described by the sink fields of `output`. ReleaseContext undoes
-// either (it does not close the output).
-int NewContext(UdfContext** context);
-int AttachGenerator(UdfContext* context, GeneratorParams output, const WCHAR* label);
-void ReleaseContext(UdfContext* context);
-
-// The outputs: each fills the sink fields of `output` or returns a library code.
-int OpenFileOutput(UdfContext* context, const WCHAR* path, GeneratorParams* output);
-int OpenDriveOutput(UdfContext* context, const WCHAR* path, uint64_t expectedSize, GeneratorParams* output);
-
-// Closes the output file, if there is one: 0, or the code of a write that failed late (printed).
-int CloseFileOutput(UdfContext* context);

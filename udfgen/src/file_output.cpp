@@ -16,21 +16,19 @@ int FileSinkWrite(void* user, const void* data, uint64_t count) {
   return result;
 }
 
-}  // namespace
-
-int OpenFileOutput(UdfContext* context, const WCHAR* path, GeneratorParams* output) {
+int OpenFileOutput(UdfContext* context, const WCHAR* path, uint64_t /*expectedSize*/, Sink* sink, int* creationResult) {
   context->outputFile = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING, nullptr);
   if (context->outputFile == INVALID_HANDLE_VALUE) return MapSystemError(GetLastError());
-  output->sink = FileSinkWrite;
-  output->sinkUser = &context->outputFile;
-  output->chunkSize = context->dataBufferSize;
-  output->flags = 0;
+  sink->write = FileSinkWrite;
+  sink->user = &context->outputFile;
+  sink->chunkSize = context->dataBufferSize;
+  sink->flags = 0;
+  *creationResult = 0;
   return 0;
 }
 
-int CloseFileOutput(UdfContext* context) {
-  if (context->outputFile == INVALID_HANDLE_VALUE) return 0;
+int CloseFileOutput(UdfContext* context, bool /*abandon*/) {
   const BOOL closed = CloseHandle(context->outputFile);
   context->outputFile = INVALID_HANDLE_VALUE;
   if (closed) return 0;
@@ -40,3 +38,7 @@ int CloseFileOutput(UdfContext* context) {
   utf16::Print(stderr, WSTR("Output file write error %d\n"), result);
   return result;
 }
+
+}  // namespace
+
+const OutputKind kFileOutput = {OpenFileOutput, CloseFileOutput};

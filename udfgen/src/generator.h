@@ -1,59 +1,62 @@
 #pragma once
 // The volume generator: turns the tree and the streamed file contents into the byte stream of one
-// UDF volume, strictly front to back, through one output function.
+// UDF volume, strictly front to back, through its output stream. Its state is one value; the
+// buffer belongs to the output stream and the nodes to the tree.
 #include <windows.h>
 
 #include <cstdint>
 
+#include "output_stream.h"
 #include "primitives.h"
 #include "tamberlin/Tamberlin.h"
-#include "udf_format.h"
 #include "tree.h"
 
-// The output function. With data: append `count` bytes. With null data: advance by `count` zero
-// bytes (a skip; only sent to outputs that declare SinkCanSkip). Returns 0 or a library error code.
-// Every write is a whole number of sectors and at most one chunk long.
-using SinkWrite = int (*)(void* user, const void* data, uint64_t count);
-
-constexpr uint32_t SinkCanSkip = 2;
-
+// What a generator is made from. The context fills the sink from its output.
 struct GeneratorParams {
-  SinkWrite sink = nullptr;
-  void* sinkUser = nullptr;
+  Sink sink;
   const WCHAR* label = nullptr;  // copied by CreateGenerator
   uint32_t labelLength = 0;
-  uint32_t sectorSize = 2048;
-  uint32_t chunkSize = 65536;    // a multiple of the sector size
-  uint32_t sourceAlignment = 2048;
-  uint32_t flags = 0;
+  uint32_t sectorSize = kSectorSize;
+  uint32_t sourceAlignment = kSectorSize;
+};
+
+enum class GeneratorState : uint8_t {
+  Empty,     // nothing written yet; the size may still be enforced
+  Started,   // the volume start is written; file contents go in one at a time
+  FileOpen,  // a file's content is being written
+  Flushed,   // the flush has run (or failed): nothing more goes into the volume
 };
 
 struct UdfGenerator {
+  UdfGenerator(const GeneratorParams& params, WCHAR* label, FILETIME creationTime);
+  ~UdfGenerator() { delete[] label; }
+
   GeneratorParams params;
-  WCHAR* label = nullptr;  // the generator's own copy
-  uint64_t position = 0;   // byte offset of the next byte: handed to the sink plus buffered
-  void* bufferBlock = nullptr;
-  uint8_t* buffer = nullptr;  // one chunk, aligned to the source alignment
-  uint32_t fill = 0;
-  FILETIME creationTime{};
-  int32_t zoneOffset = 0;
-  CrcTable crcTable{};
-  uint32_t files = 0;
-  uint32_t directories = 1;
-  bool volumeStarted = false;
-  bool flushed = false;
-  UdfNode* nodeList = nullptr;
+  WCHAR* label;  // the generator's own copy
+  OutputStream output;
+  FILETIME creationTime;
+  Encoding encoding;
+  UdfTree tree;
+  GeneratorState state = GeneratorState::Empty;
   UdfNode* openFile = nullptr;
-  uint32_t fileSetSector = 0;
-  uint32_t tailAnchorSector = 0;
-  uint64_t enforcedDataEnd = 0;
-  UdfNode root;
+  uint32_t fileSetSector = 0;     // F
+  uint32_t tailAnchorSector = 0;  // N
+  uint64_t enforcedDataEnd = 0;   // 0, or the byte position at which file data must end
 };
 
+// Null when the time zone cannot be read or memory runs out.
 UdfGenerator* CreateGenerator(const GeneratorParams& params);
 void ReleaseGenerator(UdfGenerator* generator);
 
-// File content: one file open at a time, from its first WriteFileData to CloseFileData.
+// Tree building while the tree may still change (before the size is enforced or the flush); null on
+// failure with `*error` as UdfTree::Add gives it, or KYUDF_E_WRONG_FILE when the tree is fixed.
+UdfNode* GeneratorMkDir(UdfGenerator* generator, UdfNode* parent, const WCHAR* name, uint32_t count, FILETIME time,
+                        int* error);
+UdfNode* GeneratorCreateFile(UdfGenerator* generator, UdfNode* parent, const WCHAR* name, uint32_t count,
+                             FILETIME accessTime, FILETIME modificationTime, int* error);
+
+// File content: one file open at a time, from its first WriteFileData to CloseFileData; each file
+// once.
 int WriteFileData(UdfGenerator* generator, UdfNode* file, const uint8_t* data, uint32_t count);
 int CloseFileData(UdfGenerator* generator, UdfNode* file);
 
@@ -61,15 +64,6 @@ int FlushGenerator(UdfGenerator* generator);
 
 uint64_t GeneratorOverhead(const UdfGenerator* generator);
 uint64_t GeneratorFlushSize(const UdfGenerator* generator);
+// The data end, or 0 for a size that cannot hold the tree, or KYUDF_E_WRONG_FILE as an unsigned
+// number once the size is enforced or the volume started.
 uint64_t EnforceVolumeSize(UdfGenerator* generator, uint64_t volumeSize);
-
-// Output primitives. A descriptor is built in BeginSector's zeroed sector, then CommitSector.
-inline uint32_t CurrentSector(const UdfGenerator* generator) {
-  return static_cast<uint32_t>(generator->position / kSectorSize);
-}
-uint8_t* BeginSector(UdfGenerator* generator);
-int CommitSector(UdfGenerator* generator);
-int EmitZeroSectors(UdfGenerator* generator, uint32_t count);
-int AppendBytes(UdfGenerator* generator, const uint8_t* data, uint32_t count);
-int PadToSector(UdfGenerator* generator);
-int FlushOutput(UdfGenerator* generator);  // the last, possibly partial, buffer

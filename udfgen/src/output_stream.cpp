@@ -1,78 +1,108 @@
-// The generator's output buffer: one chunk that collects sectors and goes to the sink whole.
+#include "output_stream.h"
+
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
-#include "generator.h"
-
-namespace {
-
-int HandOver(UdfGenerator* generator) {
-  const int result = generator->params.sink(generator->params.sinkUser, generator->buffer, generator->fill);
-  if (result == 0) generator->fill = 0;
-  return result;
+OutputStream::~OutputStream() {
+  if (block_ != nullptr) VirtualFree(block_, 0, MEM_RELEASE);
 }
 
-int HandOverIfFull(UdfGenerator* generator) {
-  return generator->fill == generator->params.chunkSize ? HandOver(generator) : 0;
+bool OutputStream::Open(const Sink& sink, uint32_t alignment) {
+  sink_ = sink;
+  alignment_ = alignment;
+  // The page allocator's blocks start on its allocation granularity; a larger alignment needs room
+  // to move the buffer up to the next multiple of it.
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  SIZE_T size = sink.chunkSize;
+  if (alignment > system.dwAllocationGranularity) size += alignment - system.dwAllocationGranularity;
+  block_ = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (block_ == nullptr) return false;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(block_);
+  buffer_ = reinterpret_cast<uint8_t*>((start + alignment - 1) / alignment * alignment);
+  return true;
 }
 
-}  // namespace
-
-uint8_t* BeginSector(UdfGenerator* generator) {
-  uint8_t* sector = generator->buffer + generator->fill;
+uint8_t* OutputStream::ZeroSector() {
+  uint8_t* sector = buffer_ + fill_;
   std::memset(sector, 0, kSectorSize);
   return sector;
 }
 
-int CommitSector(UdfGenerator* generator) {
-  generator->position += kSectorSize;
-  generator->fill += kSectorSize;
-  return HandOverIfFull(generator);
+int OutputStream::Send(const void* data, uint64_t count) {
+  if (failure_ == 0) failure_ = sink_.write(sink_.user, data, count);
+  return failure_;
 }
 
-int EmitZeroSectors(UdfGenerator* generator, uint32_t count) {
+int OutputStream::HandOver() {
+  const int result = Send(buffer_, fill_);
+  if (result == 0) fill_ = 0;
+  return result;
+}
+
+int OutputStream::CommitSector() {
+  if (failure_ != 0) return failure_;
+  position_ += kSectorSize;
+  fill_ += kSectorSize;
+  return HandOverIfFull();
+}
+
+int OutputStream::EmitZeroSectors(uint32_t count) {
+  if (failure_ != 0) return failure_;
   while (count > 0) {
-    const uint32_t room = generator->params.chunkSize - generator->fill;
+    const uint32_t room = sink_.chunkSize - fill_;
     const uint32_t piece = room / kSectorSize > count ? count * kSectorSize : room;
-    std::memset(generator->buffer + generator->fill, 0, piece);
-    generator->position += piece;
-    generator->fill += piece;
+    std::memset(buffer_ + fill_, 0, piece);
+    position_ += piece;
+    fill_ += piece;
     count -= piece / kSectorSize;
-    if (const int result = HandOverIfFull(generator)) return result;
-    if (generator->fill == 0 && count > 0 && (generator->params.flags & SinkCanSkip)) {
+    if (const int result = HandOverIfFull()) return result;
+    if (fill_ == 0 && count > 0 && (sink_.flags & SinkCanSkip)) {
       // An output that can skip gets the rest of the run as one skip once the buffer is empty.
       const uint64_t bytes = uint64_t{count} * kSectorSize;
-      const int result = generator->params.sink(generator->params.sinkUser, nullptr, bytes);
-      if (result == 0) generator->position += bytes;
+      const int result = Send(nullptr, bytes);
+      if (result == 0) position_ += bytes;
       return result;
     }
   }
   return 0;
 }
 
-int AppendBytes(UdfGenerator* generator, const uint8_t* data, uint32_t count) {
+int OutputStream::Append(const uint8_t* data, uint32_t count) {
+  if (failure_ != 0) return failure_;
+  const uint32_t chunk = sink_.chunkSize;
   while (count > 0) {
-    const uint32_t piece = std::min(count, generator->params.chunkSize - generator->fill);
-    std::memcpy(generator->buffer + generator->fill, data, piece);
-    generator->position += piece;
-    generator->fill += piece;
+    if (fill_ == 0 && count >= chunk && reinterpret_cast<uintptr_t>(data) % alignment_ == 0) {
+      if (const int result = Send(data, chunk)) return result;
+      position_ += chunk;
+      data += chunk;
+      count -= chunk;
+      continue;
+    }
+    const uint32_t piece = std::min(count, chunk - fill_);
+    std::memcpy(buffer_ + fill_, data, piece);
+    position_ += piece;
+    fill_ += piece;
     data += piece;
     count -= piece;
-    if (const int result = HandOverIfFull(generator)) return result;
+    if (const int result = HandOverIfFull()) return result;
   }
   return 0;
 }
 
-int PadToSector(UdfGenerator* generator) {
-  const uint32_t partial = generator->fill % kSectorSize;
+int OutputStream::PadToSector() {
+  if (failure_ != 0) return failure_;
+  const uint32_t partial = fill_ % kSectorSize;
   if (partial == 0) return 0;
   const uint32_t padding = kSectorSize - partial;
-  std::memset(generator->buffer + generator->fill, 0, padding);
-  generator->position += padding;
-  generator->fill += padding;
-  return HandOverIfFull(generator);
+  std::memset(buffer_ + fill_, 0, padding);
+  position_ += padding;
+  fill_ += padding;
+  return HandOverIfFull();
 }
 
-int FlushOutput(UdfGenerator* generator) {
-  return generator->fill == 0 ? 0 : HandOver(generator);
+int OutputStream::Finish() {
+  return fill_ == 0 ? failure_ : HandOver();
 }

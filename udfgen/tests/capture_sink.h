@@ -21,14 +21,19 @@ class CaptureSink {
  public:
   using Sector = std::array<uint8_t, 2048>;
 
+  Sink AsSink(uint32_t chunkSize = 65536, uint32_t flags = 0) {
+    Sink sink;
+    sink.write = &CaptureSink::Write;
+    sink.user = this;
+    sink.chunkSize = chunkSize;
+    sink.flags = flags;
+    return sink;
+  }
   GeneratorParams Params(const WCHAR* label, uint32_t chunkSize = 65536, uint32_t flags = 0) {
     GeneratorParams params;
-    params.sink = &CaptureSink::Write;
-    params.sinkUser = this;
+    params.sink = AsSink(chunkSize, flags);
     params.label = label;
     params.labelLength = static_cast<uint32_t>(std::char_traits<WCHAR>::length(label));
-    params.chunkSize = chunkSize;
-    params.flags = flags;
     return params;
   }
 
@@ -65,6 +70,6 @@ class CaptureSink {
   int failWith = 0;
 };
 
-inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
-inline uint64_t Le64(const uint8_t* p) { return Le32(p) | static_cast<uint64_t>(Le32(p + 4)) << 32; }
+inline uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t Read32(const uint8_t* p) { return Read16(p) | static_cast<uint32_t>(Read16(p + 2)) << 16; }
+inline uint64_t Read64(const uint8_t* p) { return Read32(p) | static_cast<uint64_t>(Read32(p + 4)) << 32; }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "capture_sink.h"
 #include "context.h"
@@ -10,8 +11,35 @@
 
 namespace {
 
-std::u16string U16(const std::filesystem::path& path) { return path.u16string(); }
-const KyUdfChar* C(const std::u16string& text) { return reinterpret_cast<const KyUdfChar*>(text.c_str()); }
+std::u16string U16(const std::filesystem::path& path) {
+  return path.u16string();
+}
+const KyUdfChar* C(const std::u16string& text) {
+  return reinterpret_cast<const KyUdfChar*>(text.c_str());
+}
+
+// An output that keeps what it receives, and whose opening reports `preparation` as the medium's
+// preparation failure, as a drive output does.
+struct CaptureOutput {
+  static int Open(UdfContext*, const WCHAR*, uint64_t, Sink* sink, int* creationResult) {
+    *sink = the->sink.AsSink();
+    *creationResult = the->preparation;
+    return 0;
+  }
+  static int Close(UdfContext*, bool abandon) {
+    the->closes.push_back(abandon);
+    return the->closeResult;
+  }
+  static constexpr OutputKind kKind = {Open, Close};
+  static inline CaptureOutput* the = nullptr;
+
+  CaptureOutput() { the = this; }
+  ~CaptureOutput() { the = nullptr; }
+  CaptureSink sink;
+  int preparation = 0;
+  int closeResult = 0;
+  std::vector<bool> closes;  // the abandon flag of each close
+};
 
 UdfNode* AddFile(UdfContext* context, std::u16string_view name, UdfNode* parent = nullptr) {
   const std::u16string terminated(name);
@@ -31,6 +59,7 @@ class UdfContextTest : public ::testing::Test {
   }
 
   TempFolder temp;
+  CaptureOutput capture;  // outlives the context that TearDown destroys
   UdfContext* context = nullptr;
 };
 
@@ -41,6 +70,21 @@ TEST_F(UdfContextTest, OutputThatCannotBeCreatedGivesItsCodeSilently) {
   EXPECT_EQ(-5, Create(U16(temp.path()))) << "a folder: access denied";
   EXPECT_EQ(nullptr, context);
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
+}
+
+TEST_F(UdfContextTest, MediaPreparationFailureStillGivesACompleteContext) {
+  CaptureOutput& output = capture;
+  output.preparation = -1392;
+  output.closeResult = -23;
+  EXPECT_EQ(-1392, CreateContext(CaptureOutput::kKind, WSTR("\\\\.\\E:"), WSTR("DISC"), 1 << 20, &context));
+  ASSERT_NE(nullptr, context) << "the context is complete";
+  WriteBytes(temp / "a.txt", "hello");
+  ASSERT_EQ(0, Stream(temp / "a.txt", AddFile(context, u"a.txt")));
+  ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
+  EXPECT_EQ(uint64_t{520} * 2048, output.sink.size) << "the worked example's volume";
+  EXPECT_EQ(-23, KyUdfContextDestroy(context, 1, 0)) << "the output's code at its end";
+  context = nullptr;
+  EXPECT_EQ(std::vector<bool>{false}, output.closes);
 }
 
 TEST_F(UdfContextTest, DriveOutputIsNotAvailableInThisBuild) {
@@ -84,11 +128,11 @@ TEST_F(UdfContextTest, EmptySourceStartsTheVolumeAndStaysEmpty) {
   WriteBytes(temp / "empty", "");
   UdfNode* file = AddFile(context, u"empty");
   ASSERT_EQ(0, Stream(temp / "empty", file));
-  EXPECT_EQ(uint64_t{257} * 2048, context->generator->position) << "the volume start is written";
+  EXPECT_EQ(uint64_t{257} * 2048, context->generator->output.position()) << "the volume start is written";
   EXPECT_EQ(0u, file->informationLength);
   EXPECT_EQ(0u, file->dataStart);
   ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
-  EXPECT_EQ(uint64_t{516 + 3} * 2048, context->generator->position);
+  EXPECT_EQ(uint64_t{516 + 3} * 2048, context->generator->output.position());
 }
 
 TEST_F(UdfContextTest, SourceFailuresArePrintedWithTheirCodes) {
@@ -100,16 +144,40 @@ TEST_F(UdfContextTest, SourceFailuresArePrintedWithTheirCodes) {
   EXPECT_EQ(-2, Stream(missing, a));
   EXPECT_EQ("Cannot open " + missing.string() + " (-2)\n", testing::internal::GetCapturedStderr());
 
-  // A write that fails leaves its file open: the next file is refused.
+  // A write that fails leaves its file open: the next file is refused, and so is the same file
+  // from its first byte again.
   ASSERT_NE(0u, KyUdfGeneratorEnforceVolumeSizeEx(context, uint64_t{516 + 4 + 1} * 2048));
   WriteBytes(temp / "big", std::string(5000, 'x'));
   WriteBytes(temp / "small", "x");
   testing::internal::CaptureStderr();
   EXPECT_EQ(-112, Stream(temp / "big", a));
   EXPECT_EQ(-87, Stream(temp / "small", b));
-  EXPECT_EQ("Cannot write " + (temp / "big").string() + " to the UDF image (-112)\n" + "Cannot write " +
-                (temp / "small").string() + " to the UDF image (-87)\n",
+  EXPECT_EQ(-87, Stream(temp / "small", a));
+  const std::string big = (temp / "big").string(), small = (temp / "small").string();
+  EXPECT_EQ("Cannot write " + big + " to the UDF image (-112)\nCannot write " + small +
+                " to the UDF image (-87)\nCannot write " + small + " to the UDF image (-87)\n",
             testing::internal::GetCapturedStderr());
+}
+
+TEST_F(UdfContextTest, SecondWriteAndTakenNameAreRefused) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  WriteBytes(temp / "a.txt", "alpha");
+  UdfNode* a = AddFile(context, u"a.txt");
+  ASSERT_EQ(0, Stream(temp / "a.txt", a));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(-87, Stream(temp / "a.txt", a));
+  EXPECT_EQ(5u, KyUdfGetBytesWritten(context)) << "nothing of the second run was taken";
+  SetLastError(0);
+  EXPECT_EQ(nullptr, KyUdfGeneratorMkDirEx(context, nullptr, C(u"a.txt"), 5, 0));
+  EXPECT_EQ(80u, GetLastError());
+  EXPECT_EQ("Cannot write " + (temp / "a.txt").string() +
+                " to the UDF image (-87)\nCannot add a.txt to the UDF image: its folder has an entry of that "
+                "name already (-80)\n",
+            testing::internal::GetCapturedStderr());
+  ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));
+  ASSERT_EQ(0, KyUdfContextDestroy(context, 0, 0));
+  context = nullptr;
+  EXPECT_EQ(uint64_t{520} * 2048, std::filesystem::file_size(temp / "image.udf"));
 }
 
 TEST_F(UdfContextTest, OutputThatFailsAtItsCloseIsNoSuccess) {
@@ -127,14 +195,13 @@ TEST_F(UdfContextTest, NameLengthIsCutAtTheTerminator) {
   ASSERT_EQ(0, Create(U16(temp / "image.udf")));
   UdfNode* file = KyUdfGeneratorCreateFileEx(context, nullptr, C(u"abc"), 100, 0, 0);
   ASSERT_NE(nullptr, file);
-  EXPECT_EQ(4, file->identifier[19]);
+  EXPECT_EQ(4, file->identifier().identifierLength);
 }
 
 TEST_F(UdfContextTest, SparseSourceOf2500000000BytesHasThreeExtents) {
   // The same context over an output that keeps only what is not zero.
-  CaptureSink sink;
-  ASSERT_EQ(0, NewContext(&context));
-  ASSERT_EQ(0, AttachGenerator(context, sink.Params(WSTR("")), WSTR("SPARSE")));
+  const CaptureSink& sink = capture.sink;
+  ASSERT_EQ(0, CreateContext(CaptureOutput::kKind, WSTR(""), WSTR("SPARSE"), 0, &context));
   const std::filesystem::path source = temp / "sparse";
   WriteBytes(source, "");
   std::filesystem::resize_file(source, 2'500'000'000);
@@ -145,13 +212,13 @@ TEST_F(UdfContextTest, SparseSourceOf2500000000BytesHasThreeExtents) {
 
   const auto entry = sink.At(big->entrySector);
   EXPECT_EQ(257u, big->dataStart);
-  EXPECT_EQ(24u, Le32(entry.data() + 172));
-  EXPECT_EQ(2'500'000'000u, Le64(entry.data() + 56));
-  EXPECT_EQ(1'220'704u, Le64(entry.data() + 64));
+  EXPECT_EQ(24u, Read32(entry.data() + 172));
+  EXPECT_EQ(2'500'000'000u, Read64(entry.data() + 56));
+  EXPECT_EQ(1'220'704u, Read64(entry.data() + 64));
   const uint32_t expected[3][2] = {{1'073'739'776, 0}, {1'073'739'776, 524287}, {352'520'448, 1048574}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(expected[i][0], Le32(entry.data() + 176 + 8 * i)) << i;
-    EXPECT_EQ(expected[i][1], Le32(entry.data() + 180 + 8 * i)) << i;
+    EXPECT_EQ(expected[i][0], Read32(entry.data() + 176 + 8 * i)) << i;
+    EXPECT_EQ(expected[i][1], Read32(entry.data() + 180 + 8 * i)) << i;
   }
   EXPECT_EQ(uint64_t{257 + 1'220'704 + 3 + 259} * 2048, sink.size);
 }

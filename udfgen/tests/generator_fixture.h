@@ -16,13 +16,14 @@ class GeneratorFixture : public ::testing::Test {
   }
   void TearDown() override { ReleaseGenerator(generator); }
 
+  // Null on failure, with the code in `error`.
   UdfNode* File(std::u16string_view name, UdfNode* parent = nullptr) {
     return GeneratorCreateFile(generator, parent, reinterpret_cast<const WCHAR*>(name.data()),
-                               static_cast<uint32_t>(name.size()), FILETIME{}, FILETIME{});
+                               static_cast<uint32_t>(name.size()), FILETIME{}, FILETIME{}, &error);
   }
   UdfNode* Dir(std::u16string_view name, UdfNode* parent = nullptr) {
     return GeneratorMkDir(generator, parent, reinterpret_cast<const WCHAR*>(name.data()),
-                          static_cast<uint32_t>(name.size()), FILETIME{});
+                          static_cast<uint32_t>(name.size()), FILETIME{}, &error);
   }
   int Write(UdfNode* file, std::string_view content) {
     return WriteFileData(generator, file, reinterpret_cast<const uint8_t*>(content.data()),
@@ -43,6 +44,9 @@ class GeneratorFixture : public ::testing::Test {
     }
   }
 
+  const OutputStream& output() const { return generator->output; }
+
   CaptureSink sink;
   UdfGenerator* generator = nullptr;
+  int error = 0;
 };

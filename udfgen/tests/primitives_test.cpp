@@ -36,19 +36,19 @@ TEST(UdfPrimitives, TagChecksumCoversCrcAndLocation) {
   d[100] = 0x5A;
   BuildTag(d, 261, 184, 0x01020304, table);
   ExpectTag(d, 261, 0x01020304, 184);
-  EXPECT_NE(0, Le16(d + 8));
+  EXPECT_NE(0, Read16(d + 8));
 
   // A terminating descriptor covers only zeros: CRC 0.
   uint8_t terminator[512] = {};
   BuildTag(terminator, 8, 512, 300, table);
   ExpectTag(terminator, 8, 300, 512);
-  EXPECT_EQ(0, Le16(terminator + 8));
+  EXPECT_EQ(0, Read16(terminator + 8));
 
   // Nothing beyond 16 bytes: no CRC, length 0.
   uint8_t bare[16] = {};
   BuildTag(bare, 7, 16, 9, table);
-  EXPECT_EQ(0, Le16(bare + 8));
-  EXPECT_EQ(0, Le16(bare + 10));
+  EXPECT_EQ(0, Read16(bare + 8));
+  EXPECT_EQ(0, Read16(bare + 10));
   EXPECT_EQ(TagChecksum(bare), bare[4]);
 }
 
@@ -106,20 +106,22 @@ TEST(UdfPrimitives, Dstrings) {
 }
 
 TEST(UdfPrimitives, EntityIdentifiersAndCharspec) {
-  uint8_t regid[32];
-  std::memset(regid, 0, sizeof regid);
-  WriteRegid(regid, "*OSTA UDF Compliant", kDomainSuffix);
+  EntityId domain{};
+  WriteRegid(domain, "*OSTA UDF Compliant", kDomainSuffix);
+  const auto* regid = reinterpret_cast<const uint8_t*>(&domain);
   EXPECT_EQ(0, regid[0]);
   EXPECT_EQ(0, std::memcmp(regid + 1, "*OSTA UDF Compliant", 19));
   EXPECT_EQ(Bytes({2, 1, 3, 0, 0, 0, 0, 0}), Bytes(regid + 24, regid + 32));
 
-  uint8_t longId[32] = {};
-  WriteRegid(longId, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EntityId tooLong{};
+  WriteRegid(tooLong, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const auto* longId = reinterpret_cast<const uint8_t*>(&tooLong);
   EXPECT_EQ('V', longId[22]);
   EXPECT_EQ(0, longId[23]) << "the 23rd identifier byte stays 0";
 
-  uint8_t charspec[64] = {};
-  WriteCharspec(charspec);
+  CharSpec cs0{};
+  WriteCharspec(cs0);
+  const auto* charspec = reinterpret_cast<const uint8_t*>(&cs0);
   EXPECT_EQ(0, charspec[0]);
   EXPECT_EQ(0, std::memcmp(charspec + 1, "OSTA Compressed Unicode", 23));
   EXPECT_EQ(0, charspec[24]);
@@ -143,19 +145,21 @@ TEST(UdfPrimitives, TimestampsCarryTheZoneOffset) {
   const FILETIME time = FileTimeOf((1590999342ULL + 11644473600ULL) * 10000000 + 5670000);
   const TimestampCase cases[] = {{60, 0x103C, 9}, {-300, 0x1ED4, 3}, {0, 0x1000, 8}};
   for (const TimestampCase& c : cases) {
-    uint8_t out[12] = {};
-    BuildTimestamp(time, c.offset, out);
-    EXPECT_EQ(c.typeAndZone, Le16(out)) << c.offset;
-    EXPECT_EQ(2020, Le16(out + 2));
+    Timestamp stamp{};
+    BuildTimestamp(time, c.offset, stamp);
+    const auto* out = reinterpret_cast<const uint8_t*>(&stamp);
+    EXPECT_EQ(c.typeAndZone, Read16(out)) << c.offset;
+    EXPECT_EQ(2020, Read16(out + 2));
     EXPECT_EQ(Bytes({6, 1, c.hour, 15, 42, 56, 70, 0}), Bytes(out + 4, out + 12)) << c.offset;
   }
 }
 
 TEST(UdfPrimitives, UnconvertibleTimeBecomes1970) {
-  uint8_t out[12] = {};
-  BuildTimestamp(FileTimeOf(0x8000000000000000ULL), 60, out);
-  EXPECT_EQ(0x103C, Le16(out));
-  EXPECT_EQ(1970, Le16(out + 2));
+  Timestamp stamp{};
+  BuildTimestamp(FileTimeOf(0x8000000000000000ULL), 60, stamp);
+  const auto* out = reinterpret_cast<const uint8_t*>(&stamp);
+  EXPECT_EQ(0x103C, Read16(out));
+  EXPECT_EQ(1970, Read16(out + 2));
   EXPECT_EQ(Bytes({1, 1, 0, 0, 0, 0, 0, 0}), Bytes(out + 4, out + 12));
 }
 

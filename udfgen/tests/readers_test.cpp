@@ -1,6 +1,10 @@
 // Images made by udfimage (and by the Windows DLL under wine), read back by independent readers:
 // udfinfo (udftools), libudfread (through udfread_list) and 7-Zip.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,8 +87,8 @@ class Readers {
     EXPECT_NE(std::string::npos, info.output.find("\nlabel=" + tree.label + "\n")) << info.output;
     EXPECT_NE(std::string::npos, info.output.find("numfiles=" + std::to_string(tree.files.size()) + "\n"))
         << info.output;
-    EXPECT_NE(std::string::npos, info.output.find("numdirs=" + std::to_string(Expected(tree).size() -
-                                                                              tree.files.size() + 1) + "\n"))
+    EXPECT_NE(std::string::npos,
+              info.output.find("numdirs=" + std::to_string(Expected(tree).size() - tree.files.size() + 1) + "\n"))
         << info.output;
   }
 
@@ -92,7 +96,8 @@ class Readers {
   // unrecorded one, so the file whose data starts there (the first one written) is compared by size.
   void CheckUdfread(const fs::path& image, const Tree& tree, const fs::path& into) {
     fs::create_directories(into);
-    const RunResult listing = RunCommand(Quote(UDFREAD_LIST) + " " + Quote(image.string()) + " " + Quote(into.string()));
+    const RunResult listing =
+        RunCommand(Quote(UDFREAD_LIST) + " " + Quote(image.string()) + " " + Quote(into.string()));
     ASSERT_EQ(0, listing.status) << listing.output;
     EXPECT_NE(std::string::npos, listing.output.find("label\t" + tree.label + "\n")) << listing.output;
     const auto expected = Expected(tree);
@@ -133,8 +138,9 @@ class ReadersAgree : public ::testing::Test {
     for (const bool enforced : {true, false}) {
       SCOPED_TRACE(enforced ? "exact size" : "open size");
       const fs::path image = temp / (enforced ? "exact.udf" : "open.udf");
-      const RunResult made = RunCommand(Quote(UDFIMAGE) + " -q -l " + Quote(tree.label) + (enforced ? "" : " --open-size") +
-                                 " " + Quote(source.string()) + " " + Quote(image.string()));
+      const RunResult made =
+          RunCommand(Quote(UDFIMAGE) + " -q -l " + Quote(tree.label) + (enforced ? "" : " --open-size") + " " +
+                     Quote(source.string()) + " " + Quote(image.string()));
       ASSERT_EQ(0, made.status) << made.output;
       CheckSize(made.output, image, tree, enforced);
       readers.CheckUdfinfo(image, tree);
@@ -143,13 +149,16 @@ class ReadersAgree : public ::testing::Test {
     }
   }
 
-  // The summary's overhead plus the data rounded to sectors is the image's size, with or without
-  // enforcing it; with it, the last anchor closes that size.
+  // The summary's parts add up: the data rounded to sectors plus the overhead is the image's size,
+  // with or without enforcing it; with it, the last anchor closes that size.
   void CheckSize(const std::string& summary, const fs::path& image, const Tree& tree, bool enforced) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(summary, match, std::regex("(\\d+) bytes overhead, (\\d+) bytes in all"))) << summary;
-    const uint64_t overhead = std::stoull(match[1]);
-    EXPECT_EQ(overhead + tree.DataSectorBytes(), std::stoull(match[2]));
+    ASSERT_TRUE(std::regex_search(summary, match,
+                                  std::regex("(\\d+) bytes of sectors \\+ (\\d+) bytes of overhead = (\\d+) bytes")))
+        << summary;
+    const uint64_t overhead = std::stoull(match[2]);
+    EXPECT_EQ(tree.DataSectorBytes(), std::stoull(match[1]));
+    EXPECT_EQ(overhead + tree.DataSectorBytes(), std::stoull(match[3]));
     EXPECT_EQ(overhead + tree.DataSectorBytes(), fs::file_size(image));
     const std::string bytes = ReadBytes(image);
     const bool anchorIn256 = bytes.size() > 257 * 2048 && bytes[256 * 2048] == 2 && bytes[256 * 2048 + 1] == 0;
@@ -159,7 +168,9 @@ class ReadersAgree : public ::testing::Test {
   Readers readers;
 };
 
-TEST_F(ReadersAgree, EmptyTree) { CheckTree(Tree{"EMPTY", {}, {}}); }
+TEST_F(ReadersAgree, EmptyTree) {
+  CheckTree(Tree{"EMPTY", {}, {}});
+}
 
 TEST_F(ReadersAgree, NestedFolders) {
   Tree tree{"NESTED", {"a/b/c/d", "a/e", "f"}, {}};
@@ -215,15 +226,19 @@ TEST_F(ReadersAgree, LinksToFilesAreFollowedOthersSkipped) {
   fs::create_symlink("a.txt", source / "to-a");
   fs::create_directory_symlink("sub", source / "to-sub");
   fs::create_symlink("nothing", source / "dangling");
+  fs::create_symlink("loop", source / "loop");
   tree.Add("to-a", "alpha");  // the file the link names
   const fs::path image = readers.temp / "links.udf";
   const RunResult made =
       RunCommand(Quote(UDFIMAGE) + " -q -l LINKS " + Quote(source.string()) + " " + Quote(image.string()));
   ASSERT_EQ(0, made.status) << made.output;
   EXPECT_NE(std::string::npos,
-            made.output.find("skipped " + (source / "to-sub").string() + ": link to a folder, not followed"))
+            made.output.find("skipped " + (source / "to-sub").string() + ": a link to a folder, not followed"))
       << made.output;
-  EXPECT_NE(std::string::npos, made.output.find("skipped " + (source / "dangling").string() + ": dangling link"))
+  EXPECT_NE(std::string::npos, made.output.find("skipped " + (source / "dangling").string() + ": a link to nothing"))
+      << made.output;
+  EXPECT_NE(std::string::npos,
+            made.output.find("skipped " + (source / "loop").string() + ": a link that leads round in a loop"))
       << made.output;
   readers.CheckUdfread(image, tree, readers.temp / "udfread");
 }
@@ -243,6 +258,42 @@ TEST_F(ReadersAgree, RandomTreeSizedExactly) {
     tree.Add((folder.empty() ? "" : folder + "/") + "file" + std::to_string(i) + ".bin", Pattern(size, 100 + i));
   }
   CheckTree(tree);
+}
+
+TEST_F(ReadersAgree, PathsTheHostCannotTakeAreReadAllTheSame) {
+  // A folder whose name is not UTF-8 (so not the label), and below it a chain of folders whose
+  // path is longer than the host's limit; each is made relative to its parent.
+  const fs::path root = readers.temp / "latin1-\xe9";
+  fs::create_directories(root);
+  WriteBytes(root / "top.txt", "top\n");
+  const std::string name(240, 'd');
+  int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  std::string relative;
+  for (int depth = 0; depth < 18; ++depth) {
+    ASSERT_EQ(0, mkdirat(folder, name.c_str(), 0755));
+    const int next = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = next;
+    relative += (relative.empty() ? "" : "/") + name;
+  }
+  ASSERT_GT((root / relative).string().size(), size_t{PATH_MAX});
+  const int file = openat(folder, "deep.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(5, write(file, "deep\n", 5));
+  close(file);
+  close(folder);
+
+  const fs::path image = readers.temp / "deep.udf";
+  const RunResult made =
+      RunCommand(Quote(UDFIMAGE) + " -q -l DEEP " + Quote(root.string()) + " " + Quote(image.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  Tree tree{"DEEP", {relative}, {}};
+  tree.Add("top.txt", "top\n");
+  tree.Add(relative + "/deep.txt", "deep\n");
+  readers.CheckUdfinfo(image, tree);
+  // The files' bytes, in the order written: the root's file, then the deepest one.
+  const std::string bytes = ReadBytes(image);
+  EXPECT_EQ("top\n", bytes.substr(257 * 2048, 4));
+  EXPECT_EQ("deep\n", bytes.substr(258 * 2048, 5));
 }
 
 // The image that the 64-bit Windows DLL made under wine (udfgen.wine.image).

@@ -25,11 +25,11 @@ inline uint8_t TagChecksum(const uint8_t* tag) {
 
 // A tag with this identifier, location and covered length; checksum and CRC consistent.
 inline void ExpectTag(const uint8_t* d, uint16_t id, uint32_t location, uint32_t length) {
-  EXPECT_EQ(id, Le16(d)) << "tag identifier";
-  EXPECT_EQ(2, Le16(d + 2)) << "descriptor version";
+  EXPECT_EQ(id, Read16(d)) << "tag identifier";
+  EXPECT_EQ(2, Read16(d + 2)) << "descriptor version";
   EXPECT_EQ(TagChecksum(d), d[4]) << "tag checksum";
-  EXPECT_EQ(0, Le16(d + 6)) << "serial number";
-  EXPECT_EQ(length - 16, Le16(d + 10)) << "CRC length";
-  EXPECT_EQ(BitwiseCrc(d + 16, length - 16), Le16(d + 8)) << "descriptor CRC";
-  EXPECT_EQ(location, Le32(d + 12)) << "tag location";
+  EXPECT_EQ(0, Read16(d + 6)) << "serial number";
+  EXPECT_EQ(length - 16, Read16(d + 10)) << "CRC length";
+  EXPECT_EQ(BitwiseCrc(d + 16, length - 16), Read16(d + 8)) << "descriptor CRC";
+  EXPECT_EQ(location, Read32(d + 12)) << "tag location";
 }

@@ -19,19 +19,17 @@ TEST(UdfNames, ShortenedToWhatOneIdentifierHolds) {
       {"300 ASCII units keep their extension", std::u16string(296, u'a') + u".txt", a250 + u".txt"},
       {"254 units stay", std::u16string(254, u'a'), std::u16string(254, u'a')},
       {"no dot: cut", std::u16string(300, u'a'), std::u16string(254, u'a')},
-      {"extension as long as the limit: cut", u"x." + std::u16string(253, u'e'),
-       u"x." + std::u16string(252, u'e')},
+      {"extension as long as the limit: cut", u"x." + std::u16string(253, u'e'), u"x." + std::u16string(252, u'e')},
       {"last dot counts", u"a.b" + std::u16string(260, u'n') + u".gz", u"a.b" + std::u16string(248, u'n') + u".gz"},
       {"one unit above 0xFF: 127", wide199 + u".x", wide199.substr(0, 125) + u".x"},
       {"127 wide units stay", std::u16string(127, u'\u0416'), std::u16string(127, u'\u0416')},
   };
   for (const ShortenCase& c : cases) {
-    WCHAR shortened[kMaxNameUnits] = {};
-    const uint32_t count = ShortenName(reinterpret_cast<const WCHAR*>(c.input.data()),
+    KyUdfChar shortened[kMaxNameUnits] = {};
+    const uint32_t count = ShortenName(reinterpret_cast<const KyUdfChar*>(c.input.data()),
                                        static_cast<uint32_t>(c.input.size()), shortened);
-    const std::u16string result = count < c.input.size()
-                                      ? std::u16string(reinterpret_cast<const char16_t*>(shortened), count)
-                                      : c.input;
+    const std::u16string result =
+        count < c.input.size() ? std::u16string(reinterpret_cast<const char16_t*>(shortened), count) : c.input;
     EXPECT_EQ(c.expected, result) << c.name;
   }
 }
@@ -44,13 +42,13 @@ TEST_F(UdfTree, LongNamesFillTheIdentifier) {
   UdfNode* wide = File(u'\u0416' + std::u16string(199, u'b'));
   ASSERT_NE(nullptr, ascii);
   ASSERT_NE(nullptr, wide);
-  EXPECT_EQ(255, ascii->identifier[19]);
+  EXPECT_EQ(255, ascii->identifier().identifierLength);
   EXPECT_EQ(296u, 38 + ascii->identifierFieldLength);
-  EXPECT_EQ(8, ascii->identifier[38]);
-  EXPECT_EQ(0, std::memcmp(ascii->identifier + 38 + 251, ".txt", 4));
-  EXPECT_EQ(255, wide->identifier[19]);
-  EXPECT_EQ(16, wide->identifier[38]);
-  EXPECT_EQ(40u + 296 + 296, generator->root.informationLength);
+  EXPECT_EQ(8, ascii->encodedName()[0]);
+  EXPECT_EQ(0, std::memcmp(ascii->encodedName() + 251, ".txt", 4));
+  EXPECT_EQ(255, wide->identifier().identifierLength);
+  EXPECT_EQ(16, wide->encodedName()[0]);
+  EXPECT_EQ(40u + 296 + 296, generator->tree.root().informationLength);
 }
 
 TEST_F(UdfTree, IdentifierSizesRoundToFourBytes) {
@@ -72,33 +70,33 @@ TEST_F(UdfTree, DirectoriesNewestFirstRootLastEntriesInCreationOrder) {
   EXPECT_EQ(257u, f2->entrySector);
   EXPECT_EQ(258u, f1->entrySector);
   EXPECT_LT(b->entrySector, a->entrySector);
-  EXPECT_LT(a->entrySector, generator->root.entrySector);
+  EXPECT_LT(a->entrySector, generator->tree.root().entrySector);
   EXPECT_EQ(inA[2]->entrySector + 2, inA[1]->entrySector);
-  EXPECT_EQ(generator->root.entrySector + 2, generator->fileSetSector);
+  EXPECT_EQ(generator->tree.root().entrySector + 2, generator->fileSetSector);
 
   // Link counts: a directory counts its subdirectories and itself.
-  EXPECT_EQ(4, Le16(sink.At(a->entrySector).data() + 48));
-  EXPECT_EQ(1, Le16(sink.At(b->entrySector).data() + 48));
-  EXPECT_EQ(3, Le16(sink.At(generator->root.entrySector).data() + 48));
-  EXPECT_EQ(1, Le16(sink.At(f1->entrySector).data() + 48));
+  EXPECT_EQ(4, Read16(sink.At(a->entrySector).data() + 48));
+  EXPECT_EQ(1, Read16(sink.At(b->entrySector).data() + 48));
+  EXPECT_EQ(3, Read16(sink.At(generator->tree.root().entrySector).data() + 48));
+  EXPECT_EQ(1, Read16(sink.At(f1->entrySector).data() + 48));
 
   // A's entries: the parent (the root), then x, y, z as created.
   const auto data = sink.At(a->dataStart);
   EXPECT_EQ(10, data[18]);
-  EXPECT_EQ(generator->root.entrySector - 257, Le32(data.data() + 24));
+  EXPECT_EQ(generator->tree.root().entrySector - 257, Read32(data.data() + 24));
   for (int i = 0; i < 3; ++i) {
     const uint8_t* entry = data.data() + 40 + 40 * i;  // L = 2: 40-byte entries
     ExpectTag(entry, 257, a->dataStart - 257, 40);
     EXPECT_EQ(2, entry[18]);
     EXPECT_EQ('x' + i, entry[39]);
-    EXPECT_EQ(inA[i]->entrySector - 257, Le32(entry + 24));
+    EXPECT_EQ(inA[i]->entrySector - 257, Read32(entry + 24));
   }
   // The root's parent entry names the root itself.
-  const auto rootData = sink.At(generator->root.dataStart);
-  EXPECT_EQ(generator->root.entrySector - 257, Le32(rootData.data() + 24));
+  const auto rootData = sink.At(generator->tree.root().dataStart);
+  EXPECT_EQ(generator->tree.root().entrySector - 257, Read32(rootData.data() + 24));
   EXPECT_EQ('A', rootData[40 + 39]);
   EXPECT_EQ('B', rootData[80 + 39]);
-  EXPECT_EQ(0u, Le64(sink.At(generator->root.entrySector).data() + 160)) << "the root's unique ID";
+  EXPECT_EQ(0u, Read64(sink.At(generator->tree.root().entrySector).data() + 160)) << "the root's unique ID";
 }
 
 TEST_F(UdfTree, DirectoryDataRunsAcrossSectors) {
@@ -111,7 +109,7 @@ TEST_F(UdfTree, DirectoryDataRunsAcrossSectors) {
   ASSERT_EQ(0, FlushGenerator(generator));
   ExpectWellFormedCalls();
   EXPECT_EQ(40u + 100 * 48, folder->informationLength);
-  EXPECT_EQ(folder->dataStart + 3, generator->root.entrySector);
+  EXPECT_EQ(folder->dataStart + 3, generator->tree.root().entrySector);
   std::vector<uint8_t> data;
   for (uint32_t s = folder->dataStart; s < folder->dataStart + 3; ++s) {
     const auto sector = sink.At(s);
@@ -130,9 +128,9 @@ TEST_F(UdfTree, UnwrittenFileIsEmpty) {
   ASSERT_EQ(0, FlushGenerator(generator));
   const auto entry = sink.At(file->entrySector);
   ExpectTag(entry.data(), 261, file->entrySector - 257, 176);
-  EXPECT_EQ(0u, Le64(entry.data() + 56));
-  EXPECT_EQ(0u, Le64(entry.data() + 64));
-  EXPECT_EQ(0u, Le32(entry.data() + 172));
+  EXPECT_EQ(0u, Read64(entry.data() + 56));
+  EXPECT_EQ(0u, Read64(entry.data() + 64));
+  EXPECT_EQ(0u, Read32(entry.data() + 172));
 }
 
 TEST_F(UdfTree, TreeIsFixedOnceTheSizeIsEnforced) {
@@ -142,7 +140,27 @@ TEST_F(UdfTree, TreeIsFixedOnceTheSizeIsEnforced) {
   ASSERT_NE(0u, EnforceVolumeSize(generator, 10'000'000));
   EXPECT_EQ(nullptr, File(u"late"));
   EXPECT_EQ(nullptr, Dir(u"late"));
-  EXPECT_EQ(1u, generator->files);
+  EXPECT_EQ(1u, generator->tree.files());
+}
+
+TEST_F(UdfTree, NamesEqualAsRecordedAreRefused) {
+  Make(u"SAME");
+  // Two 300-unit names that differ only in what shortening drops end up as one recorded name.
+  const std::u16string a = std::u16string(260, u'a') + u"-first" + std::u16string(30, u'x') + u".txt";
+  const std::u16string b = std::u16string(260, u'a') + u"-other" + std::u16string(30, u'x') + u".txt";
+  UdfNode* folder = Dir(u"folder");
+  ASSERT_NE(nullptr, File(a));
+  const uint32_t files = generator->tree.files();
+  const uint64_t rootLength = generator->tree.root().informationLength;
+  EXPECT_EQ(nullptr, File(b));
+  EXPECT_EQ(KYUDF_E_NAME_TAKEN, error);
+  EXPECT_EQ(nullptr, Dir(u"folder")) << "a folder's name too";
+  EXPECT_EQ(KYUDF_E_NAME_TAKEN, error);
+  EXPECT_EQ(files, generator->tree.files()) << "the tree is unchanged";
+  EXPECT_EQ(rootLength, generator->tree.root().informationLength);
+  EXPECT_NE(nullptr, File(b, folder)) << "the same name in another folder";
+  EXPECT_NE(nullptr, File(u"FOLDER")) << "names differing in case are different names";
+  ASSERT_EQ(0, FlushGenerator(generator));
 }
 
 }  // namespace

@@ -1,8 +1,18 @@
-// udfimage refuses bad input clearly and leaves nothing behind.
+// udfimage refuses bad input clearly, and never destroys or leaves behind what it did not make.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "run_command.h"
 #include "temp_folder.h"
@@ -11,45 +21,193 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every file below `folder` with what it holds ("<folder>", "<fifo>", "-> target" for the others; a
+// file longer than a line by its size and a hash), to show that a run changed nothing.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& path = it->path();
+    const std::string relative = path.lexically_relative(folder).string();
+    if (it->is_symlink()) {
+      entries[relative] = "-> " + fs::read_symlink(path).string();
+      it.disable_recursion_pending();
+    } else if (it->is_directory()) {
+      entries[relative] = "<folder>";
+    } else if (it->is_fifo()) {
+      entries[relative] = "<fifo>";
+    } else if (it->file_size() > (64 << 20)) {
+      entries[relative] = "<" + std::to_string(it->file_size()) + " bytes>";
+    } else {
+      const std::string bytes = ReadBytes(path);
+      entries[relative] = bytes.size() <= 64 ? bytes
+                                             : "<" + std::to_string(bytes.size()) + " bytes, hash " +
+                                                   std::to_string(std::hash<std::string>()(bytes)) + ">";
+    }
+  }
+  return entries;
+}
+
+std::vector<std::string> Keys(const std::map<std::string, std::string>& entries) {
+  std::vector<std::string> keys;
+  for (const auto& entry : entries) keys.push_back(entry.first);
+  return keys;
+}
+
+std::string Expand(std::string text, const fs::path& temp) {
+  for (size_t at; (at = text.find("{T}")) != std::string::npos;) text.replace(at, 3, temp.string());
+  return text;
+}
+
 struct BadInput {
   const char* name;
-  std::string arguments;  // after the program; {T} stands for the temporary folder
+  std::function<void(const fs::path& temp)> prepare;  // beyond the tree {T}/tree with a.txt
+  std::string arguments;                              // after the program; {T}: the temporary folder
   int status;
   std::string message;
 };
 
-TEST(Udfimage, RefusesBadInputAndKeepsNothing) {
-  TempFolder temp;
-  WriteBytes(temp / "tree" / "a.txt", "a");
-  WriteBytes(temp / "huge" / "small.txt", "b");
-  WriteBytes(temp / "huge" / "huge.bin", "");
-  fs::resize_file(temp / "huge" / "huge.bin", 251255107585ULL);  // sparse: one byte too many
+TEST(Udfimage, RefusesBadInputAndChangesNothing) {
+  // 255 bytes, the most a name holds here: both are recorded as their first 250 units and ".txt".
+  const std::string tooLong = std::string(250, 'n') + "1.txt";
+  const std::string tooLong2 = std::string(250, 'n') + "2.txt";
   const BadInput cases[] = {
-      {"missing folder", "{T}/nothing {T}/out.udf", 2, "{T}/nothing: no such folder"},
-      {"output that cannot be created", "{T}/tree {T}/missing/out.udf", 1,
-       "cannot create {T}/missing/out.udf: path not found"},
-      {"file too large for one File Entry", "{T}/huge {T}/out.udf", 2,
-       "{T}/huge/huge.bin: 251255107585 bytes, more than one file of an image can hold (251255107584)"},
-      {"size below what the tree needs", "-s 1000000 {T}/tree {T}/out.udf", 1, "the tree needs 1064960 bytes, more than the size given (1000000)"},
-      {"image inside the tree", "{T}/tree {T}/tree/out.udf", 2, "cannot lie inside the folder"},
-      {"not a size", "-s 12x {T}/tree {T}/out.udf", 2, "not a size in bytes: 12x"},
+      {"missing folder", nullptr, "{T}/nothing {T}/out.udf", 2, "{T}/nothing: no such file or folder"},
+      {"a file as the folder", nullptr, "{T}/tree/a.txt {T}/out.udf", 2, "{T}/tree/a.txt is not a folder"},
+      {"a folder as the image", [](const fs::path& t) { fs::create_directory(t / "out.udf"); }, "{T}/tree {T}/out.udf",
+       2, "{T}/out.udf is a folder"},
+      {"an empty folder as the image", [](const fs::path& t) { fs::create_directory(t / "empty"); },
+       "{T}/tree {T}/empty", 2, "{T}/empty is a folder"},
+      {"a device as the image", nullptr, "{T}/tree /dev/null", 2, "/dev/null is a device"},
+      {"a FIFO as the image", [](const fs::path& t) { mkfifo((t / "fifo").c_str(), 0644); }, "{T}/tree {T}/fifo", 2,
+       "{T}/fifo is a FIFO"},
+      {"a read-only image",
+       [](const fs::path& t) {
+         WriteBytes(t / "ro.udf", "old image");
+         fs::permissions(t / "ro.udf", fs::perms::owner_read);
+       },
+       "{T}/tree {T}/ro.udf", 2, "{T}/ro.udf is read-only; it is left as it is"},
+      {"the image a hard link to a source",
+       [](const fs::path& t) { fs::create_hard_link(t / "tree/a.txt", t / "h.udf"); }, "{T}/tree {T}/h.udf", 2,
+       "{T}/tree/a.txt: the image to write is this very file"},
+      {"a source a link to the image",
+       [](const fs::path& t) {
+         WriteBytes(t / "out.udf", "old image");
+         fs::create_symlink(t / "out.udf", t / "tree/link");
+       },
+       "{T}/tree {T}/out.udf", 2, "{T}/tree/link: the image to write is this very file"},
+      {"the image in a missing folder", nullptr, "{T}/tree {T}/missing/out.udf", 2,
+       "{T}/missing/out.udf: the folder {T}/missing does not exist"},
+      {"an existing image and a wrong size", [](const fs::path& t) { WriteBytes(t / "out.udf", "old image"); },
+       "-s 12x {T}/tree {T}/out.udf", 2, "not a size in bytes: 12x"},
+      {"an existing image and a size below the tree's",
+       [](const fs::path& t) { WriteBytes(t / "out.udf", "old image"); }, "-s 1000000 {T}/tree {T}/out.udf", 1,
+       "the tree needs 1064960 bytes, more than the size given (1000000); {T}/out.udf is as it was"},
+      {"image inside the tree", nullptr, "{T}/tree {T}/tree/out.udf", 2, "cannot lie inside the folder"},
+      {"a file too large for one File Entry",
+       [](const fs::path& t) {
+         WriteBytes(t / "tree/huge.bin", "");
+         fs::resize_file(t / "tree/huge.bin", 251255107585ULL);  // sparse: one byte too many
+       },
+       "{T}/tree {T}/out.udf", 2,
+       "{T}/tree/huge.bin: 251255107585 bytes, more than one file of an image can hold (251255107584)"},
+      {"names equal once shortened",
+       [&](const fs::path& t) {
+         WriteBytes(t / "tree/sub" / tooLong, "1");
+         WriteBytes(t / "tree/sub" / tooLong2, "2");
+       },
+       "{T}/tree {T}/out.udf", 2,
+       "{T}/tree/sub/" + tooLong + " and {T}/tree/sub/" + tooLong2 + ": the image would record both under one name"},
+      {"a folder name that is not UTF-8 as the label", [](const fs::path& t) { fs::create_directory(t / "bad\xff"); },
+       "{T}/bad\xff {T}/out.udf", 2,
+       "the folder's name bad\xff is not valid UTF-8, so it cannot be the label; give one with --label"},
   };
   for (const BadInput& c : cases) {
-    auto expand = [&](std::string text) {
-      for (size_t at; (at = text.find("{T}")) != std::string::npos;) text.replace(at, 3, temp.path().string());
-      return text;
-    };
-    const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q " + expand(c.arguments));
+    TempFolder temp;
+    WriteBytes(temp / "tree" / "a.txt", "a");
+    if (c.prepare) c.prepare(temp.path());
+    const auto before = Snapshot(temp.path());
+    const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q " + Expand(c.arguments, temp.path()));
     EXPECT_EQ(c.status, run.status) << c.name << ": " << run.output;
-    EXPECT_NE(std::string::npos, run.output.find(expand(c.message))) << c.name << ": " << run.output;
-    EXPECT_FALSE(fs::exists(temp / "out.udf")) << c.name;
-    EXPECT_FALSE(fs::exists(temp / "tree" / "out.udf")) << c.name;
+    EXPECT_NE(std::string::npos, run.output.find(Expand(c.message, temp.path()))) << c.name << ": " << run.output;
+    EXPECT_EQ(before, Snapshot(temp.path())) << c.name << ": nothing changed, nothing left behind";
+  }
+}
+
+TEST(Udfimage, HelpNamesTheExitCodes) {
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " --help");
+  EXPECT_EQ(0, run.status);
+  for (const char* line : {"  0    the image was made", "  1    the image could not be written; IMAGE is as it was",
+                           "  2    wrong arguments", "  130  interrupted"})
+    EXPECT_NE(std::string::npos, run.output.find(line)) << line;
+}
+
+TEST(Udfimage, LongLabelIsNotedAsCut) {
+  TempFolder temp;
+  WriteBytes(temp / "tree" / "a.txt", "a");
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -l " + std::string(40, 'L') + " " +
+                                   Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string()));
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("the label is longer than the volume identifier holds (30 characters); "
+                                               "it records \"" +
+                                               std::string(30, 'L') + "\""))
+      << run.output;
+}
+
+TEST(Udfimage, ReplacesAnExistingImageWhole) {
+  TempFolder temp;
+  WriteBytes(temp / "tree" / "a.txt", "a");
+  WriteBytes(temp / "out.udf", "old image");
+  fs::create_symlink("out.udf", temp / "link.udf");
+  // Through the link: the file it names is replaced, the link stays.
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) + " " +
+                                   Quote((temp / "link.udf").string()));
+  ASSERT_EQ(0, run.status) << run.output;
+  EXPECT_TRUE(fs::is_symlink(temp / "link.udf"));
+  EXPECT_EQ(uint64_t{520} * 2048, fs::file_size(temp / "out.udf"));
+  const auto after = Snapshot(temp.path());
+  EXPECT_EQ((std::vector<std::string>{"link.udf", "out.udf", "tree", "tree/a.txt"}), Keys(after))
+      << "no temporary file is left";
+  EXPECT_EQ("-> out.udf", after.at("link.udf"));
+}
+
+TEST(Udfimage, InterruptedRunLeavesTheOldImage) {
+  // Stopped while it writes (its temporary file exists), sent SIGINT or SIGTERM, let go: it removes
+  // its temporary file and dies of the signal.
+  TempFolder temp;
+  for (int i = 0; i < 64; ++i) WriteBytes(temp / "tree" / ("f" + std::to_string(i)), std::string(1 << 20, 'x'));
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    WriteBytes(temp / "out.udf", "old image");
+    const auto before = Snapshot(temp.path());
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      const pid_t child = fork();
+      if (child == 0) {
+        execl(UDFIMAGE, UDFIMAGE, "-q", (temp / "tree").c_str(), (temp / "out.udf").c_str(), nullptr);
+        _exit(127);
+      }
+      // Waits for the temporary file, then holds the writer still.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!caught && std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0) {
+        for (const auto& entry : fs::directory_iterator(temp.path()))
+          if (entry.path().filename().string().rfind(".out.udf.udfimage-", 0) == 0) caught = true;
+        if (caught) kill(child, SIGSTOP);
+      }
+      if (!caught) continue;
+      kill(child, signal);
+      kill(child, SIGCONT);
+      int status = 0;
+      ASSERT_EQ(child, waitpid(child, &status, 0));
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    }
+    ASSERT_TRUE(caught) << "the writer was never seen at work";
+    EXPECT_EQ(before, Snapshot(temp.path()));
   }
 }
 
 TEST(Udfimage, WriteThatFailsLateIsNoSuccess) {
-  // The file size limit stops the image's last writes; they are queued behind the calls that made
-  // them, so the failure shows as late as the close of the image.
+  // The file size limit stops the image's last writes, which the host may have taken before it
+  // wrote them: the failure shows as late as the close of the image.
   TempFolder temp;
   WriteBytes(temp / "tree" / "data.bin", std::string(4 << 20, 'd'));
   // The image is 5,257,216 bytes; the limit stops it in the metadata after the data.
@@ -57,9 +215,9 @@ TEST(Udfimage, WriteThatFailsLateIsNoSuccess) {
       RunCommand("sh -c " + Quote("trap '' XFSZ; exec prlimit --fsize=5120000 " + Quote(UDFIMAGE) + " -q " +
                                   Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string())));
   EXPECT_EQ(1, made.status) << made.output;
-  EXPECT_NE(std::string::npos, made.output.find("Output file write error -31")) << made.output;
-  EXPECT_NE(std::string::npos, made.output.find("nothing kept")) << made.output;
-  EXPECT_FALSE(fs::exists(temp / "out.udf"));
+  EXPECT_NE(std::string::npos, made.output.find("Output file write error")) << made.output;
+  EXPECT_NE(std::string::npos, made.output.find("is as it was")) << made.output;
+  EXPECT_EQ((std::vector<std::string>{"tree", "tree/data.bin"}), Keys(Snapshot(temp.path())));
 }
 
 }  // namespace

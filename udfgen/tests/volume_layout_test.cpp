@@ -26,10 +26,10 @@ void ExpectStructureDescriptors(const CaptureSink& sink) {
 void ExpectAnchor(const CaptureSink& sink, uint32_t sector, uint32_t n) {
   const auto d = sink.At(sector);
   ExpectTag(d.data(), 2, sector, 512);
-  EXPECT_EQ(32768u, Le32(d.data() + 16));
-  EXPECT_EQ(n + 1, Le32(d.data() + 20));
-  EXPECT_EQ(32768u, Le32(d.data() + 24));
-  EXPECT_EQ(n + 17, Le32(d.data() + 28));
+  EXPECT_EQ(32768u, Read32(d.data() + 16));
+  EXPECT_EQ(n + 1, Read32(d.data() + 20));
+  EXPECT_EQ(32768u, Read32(d.data() + 24));
+  EXPECT_EQ(n + 17, Read32(d.data() + 28));
 }
 
 void ExpectLabel(const uint8_t* field, uint32_t size, const char* label) {
@@ -44,9 +44,9 @@ void ExpectDescriptorSequence(const CaptureSink& sink, uint32_t first, uint32_t 
   const auto pvd = sink.At(first);
   ExpectTag(pvd.data(), 1, first, 512);
   ExpectLabel(pvd.data() + 24, 32, label);
-  EXPECT_EQ(1, Le16(pvd.data() + 56));
-  EXPECT_EQ(2, Le16(pvd.data() + 60));
-  EXPECT_EQ(3, Le16(pvd.data() + 62));
+  EXPECT_EQ(1, Read16(pvd.data() + 56));
+  EXPECT_EQ(2, Read16(pvd.data() + 60));
+  EXPECT_EQ(3, Read16(pvd.data() + 62));
   EXPECT_EQ(17, pvd[72 + 127]) << "volume set identifier: 16 characters";
   EXPECT_EQ(8, pvd[72]);
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isxdigit(pvd[73 + i]) && !std::islower(pvd[73 + i]));
@@ -54,41 +54,41 @@ void ExpectDescriptorSequence(const CaptureSink& sink, uint32_t first, uint32_t 
 
   const auto iuvd = sink.At(first + 1);
   ExpectTag(iuvd.data(), 4, first + 1, 512);
-  EXPECT_EQ(1u, Le32(iuvd.data() + 16));
+  EXPECT_EQ(1u, Read32(iuvd.data() + 16));
   EXPECT_EQ(0, std::memcmp(iuvd.data() + 21, "*UDF LV Info", 12));
-  EXPECT_EQ(0x0102, Le16(iuvd.data() + 44));
+  EXPECT_EQ(0x0102, Read16(iuvd.data() + 44));
   ExpectLabel(iuvd.data() + 116, 128, label);
 
   const auto pd = sink.At(first + 2);
   ExpectTag(pd.data(), 5, first + 2, 512);
-  EXPECT_EQ(2u, Le32(pd.data() + 16));
-  EXPECT_EQ(1, Le16(pd.data() + 20));
+  EXPECT_EQ(2u, Read32(pd.data() + 16));
+  EXPECT_EQ(1, Read16(pd.data() + 20));
   EXPECT_EQ(0, std::memcmp(pd.data() + 25, "+NSR02", 6));
-  EXPECT_EQ(1u, Le32(pd.data() + 184));
-  EXPECT_EQ(257u, Le32(pd.data() + 188));
-  EXPECT_EQ(n - 257, Le32(pd.data() + 192));
+  EXPECT_EQ(1u, Read32(pd.data() + 184));
+  EXPECT_EQ(257u, Read32(pd.data() + 188));
+  EXPECT_EQ(n - 257, Read32(pd.data() + 192));
 
   const auto lvd = sink.At(first + 3);
   ExpectTag(lvd.data(), 6, first + 3, 446);
-  EXPECT_EQ(3u, Le32(lvd.data() + 16));
+  EXPECT_EQ(3u, Read32(lvd.data() + 16));
   ExpectLabel(lvd.data() + 84, 128, label);
-  EXPECT_EQ(2048u, Le32(lvd.data() + 212));
+  EXPECT_EQ(2048u, Read32(lvd.data() + 212));
   EXPECT_EQ(0, std::memcmp(lvd.data() + 217, "*OSTA UDF Compliant", 19));
-  EXPECT_EQ(0x0102, Le16(lvd.data() + 240));
+  EXPECT_EQ(0x0102, Read16(lvd.data() + 240));
   EXPECT_EQ(3, lvd[242]);
-  EXPECT_EQ(4096u, Le32(lvd.data() + 248));
-  EXPECT_EQ(f - 257, Le32(lvd.data() + 252));
-  EXPECT_EQ(6u, Le32(lvd.data() + 264));
-  EXPECT_EQ(1u, Le32(lvd.data() + 268));
-  EXPECT_EQ(4096u, Le32(lvd.data() + 432));
-  EXPECT_EQ(n + 33, Le32(lvd.data() + 436));
+  EXPECT_EQ(4096u, Read32(lvd.data() + 248));
+  EXPECT_EQ(f - 257, Read32(lvd.data() + 252));
+  EXPECT_EQ(6u, Read32(lvd.data() + 264));
+  EXPECT_EQ(1u, Read32(lvd.data() + 268));
+  EXPECT_EQ(4096u, Read32(lvd.data() + 432));
+  EXPECT_EQ(n + 33, Read32(lvd.data() + 436));
   EXPECT_EQ(1, lvd[440]);
   EXPECT_EQ(6, lvd[441]);
-  EXPECT_EQ(1, Le16(lvd.data() + 442));
+  EXPECT_EQ(1, Read16(lvd.data() + 442));
 
   const auto usd = sink.At(first + 4);
   ExpectTag(usd.data(), 7, first + 4, 24);
-  EXPECT_EQ(4u, Le32(usd.data() + 16));
+  EXPECT_EQ(4u, Read32(usd.data() + 16));
 
   ExpectTag(sink.At(first + 5).data(), 8, first + 5, 512);
   ExpectZeroSectors(sink, first + 6, first + 15);
@@ -102,11 +102,11 @@ void ExpectVolumeEnd(const CaptureSink& sink, uint32_t f, uint32_t rootEntry, ui
 
   const auto fsd = sink.At(f);
   ExpectTag(fsd.data(), 256, f - 257, 512);
-  EXPECT_EQ(3, Le16(fsd.data() + 28));
+  EXPECT_EQ(3, Read16(fsd.data() + 28));
   ExpectLabel(fsd.data() + 112, 128, label);
   ExpectLabel(fsd.data() + 304, 32, label);
-  EXPECT_EQ(2048u, Le32(fsd.data() + 400));
-  EXPECT_EQ(rootEntry - 257, Le32(fsd.data() + 404));
+  EXPECT_EQ(2048u, Read32(fsd.data() + 400));
+  EXPECT_EQ(rootEntry - 257, Read32(fsd.data() + 404));
   EXPECT_EQ(0, std::memcmp(fsd.data() + 417, "*OSTA UDF Compliant", 19));
   ExpectTag(sink.At(f + 1).data(), 8, f + 1 - 257, 512);
 
@@ -116,16 +116,16 @@ void ExpectVolumeEnd(const CaptureSink& sink, uint32_t f, uint32_t rootEntry, ui
 
   const auto lvid = sink.At(n + 33);
   ExpectTag(lvid.data(), 9, n + 33, 134);
-  EXPECT_EQ(1u, Le32(lvid.data() + 28));
-  EXPECT_EQ(f, Le64(lvid.data() + 40)) << "unique ID";
-  EXPECT_EQ(1u, Le32(lvid.data() + 72));
-  EXPECT_EQ(46u, Le32(lvid.data() + 76));
-  EXPECT_EQ(0u, Le32(lvid.data() + 80)) << "free space";
-  EXPECT_EQ(n - 257, Le32(lvid.data() + 84)) << "size table";
-  EXPECT_EQ(files, Le32(lvid.data() + 120));
-  EXPECT_EQ(dirs, Le32(lvid.data() + 124));
-  EXPECT_EQ(0x0102, Le16(lvid.data() + 128));
-  EXPECT_EQ(0x0102, Le16(lvid.data() + 132));
+  EXPECT_EQ(1u, Read32(lvid.data() + 28));
+  EXPECT_EQ(f, Read64(lvid.data() + 40)) << "unique ID";
+  EXPECT_EQ(1u, Read32(lvid.data() + 72));
+  EXPECT_EQ(46u, Read32(lvid.data() + 76));
+  EXPECT_EQ(0u, Read32(lvid.data() + 80)) << "free space";
+  EXPECT_EQ(n - 257, Read32(lvid.data() + 84)) << "size table";
+  EXPECT_EQ(files, Read32(lvid.data() + 120));
+  EXPECT_EQ(dirs, Read32(lvid.data() + 124));
+  EXPECT_EQ(0x0102, Read16(lvid.data() + 128));
+  EXPECT_EQ(0x0102, Read16(lvid.data() + 132));
   ExpectTag(sink.At(n + 34).data(), 8, n + 34, 512);
   ExpectZeroSectors(sink, n + 35, n + 255);
   ExpectAnchor(sink, n + 256, n);
@@ -136,22 +136,22 @@ void ExpectFileEntry(const CaptureSink& sink, uint32_t sector, bool directory, u
   const auto d = sink.At(sector);
   const uint32_t extents = length == 0 ? 0 : 1;
   ExpectTag(d.data(), 261, sector - 257, 176 + 8 * extents);
-  EXPECT_EQ(4, Le16(d.data() + 20));
-  EXPECT_EQ(1, Le16(d.data() + 24));
+  EXPECT_EQ(4, Read16(d.data() + 20));
+  EXPECT_EQ(1, Read16(d.data() + 24));
   EXPECT_EQ(directory ? 4 : 5, d[27]);
-  EXPECT_EQ(0x0020, Le16(d.data() + 34));
-  EXPECT_EQ(0xFFFFFFFFu, Le32(d.data() + 36));
-  EXPECT_EQ(directory ? 0x14A5u : 0x1084u, Le32(d.data() + 44));
-  EXPECT_EQ(links, Le16(d.data() + 48));
-  EXPECT_EQ(length, Le64(d.data() + 56));
-  EXPECT_EQ((length + 2047) / 2048, Le64(d.data() + 64));
-  EXPECT_EQ(1u, Le32(d.data() + 108));
+  EXPECT_EQ(0x0020, Read16(d.data() + 34));
+  EXPECT_EQ(0xFFFFFFFFu, Read32(d.data() + 36));
+  EXPECT_EQ(directory ? 0x14A5u : 0x1084u, Read32(d.data() + 44));
+  EXPECT_EQ(links, Read16(d.data() + 48));
+  EXPECT_EQ(length, Read64(d.data() + 56));
+  EXPECT_EQ((length + 2047) / 2048, Read64(d.data() + 64));
+  EXPECT_EQ(1u, Read32(d.data() + 108));
   EXPECT_EQ(0, std::memcmp(d.data() + 129, "*Ombrevaltine", 13));
-  EXPECT_EQ(uniqueId, Le64(d.data() + 160));
-  EXPECT_EQ(8 * extents, Le32(d.data() + 172));
+  EXPECT_EQ(uniqueId, Read64(d.data() + 160));
+  EXPECT_EQ(8 * extents, Read32(d.data() + 172));
   if (extents == 1) {
-    EXPECT_EQ(length, Le32(d.data() + 176));
-    EXPECT_EQ(dataBlock, Le32(d.data() + 180));
+    EXPECT_EQ(length, Read32(d.data() + 176));
+    EXPECT_EQ(dataBlock, Read32(d.data() + 180));
   }
 }
 
@@ -161,11 +161,11 @@ void ExpectIdentifier(const uint8_t* at, uint32_t tagBlock, uint8_t characterist
   const size_t length = name[0] == '\0' ? 0 : std::strlen(name) + 1;
   const uint32_t size = length == 0 ? 40 : static_cast<uint32_t>((38 + length + 3) & ~size_t{3});
   ExpectTag(at, 257, tagBlock, size);
-  EXPECT_EQ(1, Le16(at + 16));
+  EXPECT_EQ(1, Read16(at + 16));
   EXPECT_EQ(characteristics, at[18]);
   EXPECT_EQ(length, at[19]);
-  EXPECT_EQ(2048u, Le32(at + 20));
-  EXPECT_EQ(entrySector - 257, Le32(at + 24));
+  EXPECT_EQ(2048u, Read32(at + 20));
+  EXPECT_EQ(entrySector - 257, Read32(at + 24));
   if (length > 0) {
     EXPECT_EQ(8, at[38]);
     EXPECT_EQ(0, std::memcmp(at + 39, name, length - 1));
@@ -201,7 +201,7 @@ TEST_F(VolumeLayout, WorkedExampleSectorBySector) {
   ExpectZeroSectors(sink, 270, 279);
   ExpectZeroSectors(sink, 286, 295);
   ExpectZeroSectors(sink, 298, 518);
-  EXPECT_EQ(261u, Le64(sink.At(296).data() + 40));
+  EXPECT_EQ(261u, Read64(sink.At(296).data() + 40));
 }
 
 TEST_F(VolumeLayout, EmptyTreeIs518Sectors) {
@@ -267,9 +267,9 @@ TEST_F(VolumeLayout, EnforcedDataEndRefusesTheByteBeyond) {
   const uint64_t end = EnforceVolumeSize(generator, uint64_t{516 + 3 + 3} * 2048);
   ASSERT_EQ(uint64_t{260} * 2048, end);
   ASSERT_EQ(0, Write(file, std::string(3 * 2048 - 100, 'x')));
-  EXPECT_EQ(end - 100, generator->position);
+  EXPECT_EQ(end - 100, output().position());
   EXPECT_EQ(KYUDF_E_VOLUME_FULL, Write(file, std::string(101, 'y')));
-  EXPECT_EQ(end - 100, generator->position) << "nothing taken";
+  EXPECT_EQ(end - 100, output().position()) << "nothing taken";
   EXPECT_EQ(0, Write(file, std::string(100, 'z')));
   ASSERT_EQ(0, CloseFileData(generator, file));
   ASSERT_EQ(0, FlushGenerator(generator));
@@ -284,6 +284,30 @@ TEST_F(VolumeLayout, FirstWriteBeforeStartCountsTheStart) {
   EnforceVolumeSize(generator, uint64_t{516 + 3 + 1} * 2048);
   EXPECT_EQ(KYUDF_E_VOLUME_FULL, Write(file, std::string(2049, 'x')));
   EXPECT_EQ(0, Write(file, std::string(2048, 'x')));
+}
+
+TEST_F(VolumeLayout, SizeIsEnforcedOnceBeforeTheStart) {
+  const uint64_t refused = static_cast<uint64_t>(int64_t{KYUDF_E_WRONG_FILE});
+  for (const bool afterData : {false, true}) {
+    SCOPED_TRACE(afterData ? "after the first data" : "a second time");
+    TearDown();
+    sink = CaptureSink{};
+    Make(u"ONCE");
+    UdfNode* file = File(u"a");
+    if (afterData) {
+      ASSERT_EQ(0, WriteAndClose(file, "x"));
+    } else {
+      ASSERT_NE(0u, EnforceVolumeSize(generator, uint64_t{600} * 2048));
+    }
+    EXPECT_EQ(refused, EnforceVolumeSize(generator, uint64_t{700} * 2048));
+    if (!afterData) ASSERT_EQ(0, WriteAndClose(file, "x"));
+    ASSERT_EQ(0, FlushGenerator(generator));
+    // Every anchor points at the one tail there is.
+    const uint32_t total = static_cast<uint32_t>(sink.size / 2048);
+    EXPECT_EQ(afterData ? 520u : 600u, total);
+    ExpectVolumeEnd(sink, total - 259, total - 261, 1, 1, "ONCE");
+    EXPECT_EQ(afterData, sink.IsZero(256));
+  }
 }
 
 }  // namespace

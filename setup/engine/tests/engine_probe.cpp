@@ -22,6 +22,9 @@
 //   getenv NAME                          the variable's value
 //   regdump 32|64 HKLM|HKCR KEY          the tree of KEY in that registry view (registry_dump.h)
 //   folder ID                            the path of shell folder ID (a decimal CSIDL)
+//   tree FOLDER                          every file and folder below FOLDER, relative, folders ending in
+//                                        a backslash, sorted ignoring case
+//   attributes PATH                      "file", "folder" or "none"
 //   hold FILE ...                        keeps the files open, as a program using them does (others may
 //                                        read them, not change, move or delete them), prints "held" and
 //                                        waits for the end of its standard input
@@ -29,7 +32,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <wprint.h>
 
@@ -74,6 +79,22 @@ int RunWithEnvironment(LPCWSTR Name, LPCWSTR Value, LPCWSTR Command)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return int(code);
+}
+
+// Every entry below Folder, as paths relative to the folder the listing started in.
+void ListTree(const WString& Folder, const WString& Relative, std::vector<WString>& Entries)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((Folder + WSTR("\\*")).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const WString name = found.cFileName;
+        if (name == WSTR(".") || name == WSTR("..")) continue;
+        const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        Entries.push_back(Relative + name + (folder ? WSTR("\\") : WSTR("")));
+        if (folder) ListTree(Folder + WSTR("\\") + name, Relative + name + WSTR("\\"), Entries);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
 }
 
 int Probe(int argc, LPWSTR* argv)
@@ -162,6 +183,21 @@ int Probe(int argc, LPWSTR* argv)
         WriteText(Stream::Out, DumpRegistry(classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE,
                                             classes ? WSTR("HKEY_CLASSES_ROOT") : WSTR("HKEY_LOCAL_MACHINE"), arg(4), view)
                                    .c_str());
+        return 0;
+    }
+    if (op == WSTR("tree")) {
+        std::vector<WString> entries;
+        ListTree(arg(2), WSTR(""), entries);
+        std::sort(entries.begin(), entries.end(),
+                  [](const WString& a, const WString& b) { return utf16::CompareIgnoreCase(a, b) < 0; });
+        for (const WString& entry : entries) WriteLine(Stream::Out, entry.c_str());
+        return 0;
+    }
+    if (op == WSTR("attributes")) {
+        const DWORD attributes = GetFileAttributesW(arg(2));
+        WriteLine(Stream::Out, attributes == INVALID_FILE_ATTRIBUTES           ? WSTR("none")
+                               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? WSTR("folder")
+                                                                               : WSTR("file"));
         return 0;
     }
     if (op == WSTR("folder")) {

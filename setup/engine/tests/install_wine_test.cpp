@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "wine_machine.h"
 #include "winhost_machine.h"
@@ -28,7 +29,27 @@ struct KnownDifference {
 
 const std::vector<KnownDifference>& KnownDifferences()
 {
-    static const std::vector<KnownDifference> known = {};
+    static const char* const serviceManager =
+        "under wine the stand-ins create their services and the driver's through Wine's service manager, "
+        "which stores ImagePath as REG_SZ; Windows' service manager stores REG_EXPAND_SZ, as the stand-ins "
+        "write it themselves on the simulated machine";
+    static const char* const corvale =
+        "the 64-bit snapshot proxy server Corvale and its library are Windows programs: the Linux store carries "
+        "no AGENT\\x64, so on the simulated machine the agent step moves nothing and Corvale /RegServer is "
+        "reported at site 33";
+    static const std::vector<KnownDifference> known = {
+        {"wine", std::regex(R"(\\Services\\\w+    ImagePath    REG_SZ    )"), serviceManager},
+        {"simulated", std::regex(R"(\\Services\\\w+    ImagePath    REG_EXPAND_SZ    )"), serviceManager},
+        {"wine", std::regex(R"(\\Services\\\w+    PreshutdownTimeout    REG_DWORD    )"),
+         "Wine's service manager adds PreshutdownTimeout to every service that it creates"},
+        {"wine", std::regex(R"(\\Services\\qrvvsm    ObjectName    REG_SZ    LocalSystem$)"),
+         "Wine's service manager names the account LocalSystem for a kernel driver too; Windows' leaves "
+         "ObjectName out for drivers, as the driver installer does on the simulated machine"},
+        {"wine", std::regex(R"(^file <TargetDir>\\(Corvale\.exe|kysnap64\.dll)$)"), corvale},
+        {"wine",
+         std::regex(R"(^reg HKEY_CLASSES_ROOT\\(CORVALE\.Proxy|AppID\\corvale\.EXE|AppID\\\{5e2c91d4|CLSID\\\{7D40C2A9|TypeLib\\\{4A9E6F12))"),
+         corvale},
+    };
     return known;
 }
 
@@ -58,6 +79,17 @@ const ProductKey ProductKeys[] = {
     {"own", "HKCR", "MarlowenSvc.Agent"},
     {"own", "HKCR", "MarlowenSvc.Agent.1"},
     {"own", "HKCR", "AppID\\MarlowenSvc.EXE"},
+    {"own", "HKCR", "AppID\\{3F8C2D71-9A4E-4B06-8E5D-C17A2F9B0E43}"},
+    {"own", "HKCR", "CLSID\\{A6D14E38-72B9-4C5F-9E01-3B8F6C2D7A95}"},
+    {"own", "HKCR", "Interface\\{58C0F2E7-4A19-4D3B-B86E-0F7D2C9A1B64}"},
+    {"own", "HKCR", "Interface\\{9D3A61B5-E07C-4F29-8B14-72C5E0A3D986}"},
+    {"own", "HKCR", "TypeLib\\{E2B7C94A-1D63-4F8E-A5C0-96D3B18F4E27}"},
+    // The 64-bit snapshot proxy server.
+    {"64", "HKCR", "CORVALE.Proxy"},
+    {"64", "HKCR", "AppID\\corvale.EXE"},
+    {"64", "HKCR", "AppID\\{5e2c91d4-07a3-4b6f-9d18-c3e6a0f47b25}"},
+    {"64", "HKCR", "CLSID\\{7D40C2A9-3E15-4B8C-92F6-1A5E8B03D47F}"},
+    {"64", "HKCR", "TypeLib\\{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}"},
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -85,16 +117,36 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }
 
 // The files below a folder of the machine, as "<Name>\relative\path" lines.
-void ListFiles(const Machine& machine, const std::string& folder, const std::string& name, std::set<std::string>& out)
+void ListFiles(Machine& machine, const std::string& folder, const std::string& name, std::set<std::string>& out)
 {
-    const fs::path host = machine.HostPath(folder);
-    if (!fs::exists(host)) return;
-    for (const auto& entry : fs::recursive_directory_iterator(host)) {
-        std::string relative = fs::relative(entry.path(), host).string();
-        std::replace(relative.begin(), relative.end(), '/', '\\');
-        out.insert("file " + name + "\\" + relative + (entry.is_directory() ? "\\" : ""));
-    }
+    for (const std::string& entry : Lines(machine.Run("engine-probe", {"tree", folder}).out))
+        out.insert("file " + name + "\\" + entry);
 }
+
+bool FileExists(Machine& machine, const std::string& path)
+{
+    return FirstLine(machine.Run("engine-probe", {"attributes", path}).out) == "file";
+}
+
+// The Windows programs of the comparison in a folder of their own: engine-probe, and beside it (where
+// the engine's search for a program looks first) regedit_quiet as regedit.exe.
+class WindowsPrograms {
+public:
+    WindowsPrograms()
+    {
+        char pattern[] = "/tmp/engine-winbin-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+        dir = pattern;
+        const fs::path bin = RequiredEnv("ENGINE_WIN_BIN");
+        fs::copy_file(bin / "engine-probe.exe", dir / "engine-probe.exe");
+        fs::copy_file(bin / "regedit_quiet.exe", dir / "regedit.exe");
+    }
+    ~WindowsPrograms() { fs::remove_all(dir); }
+    std::string Folder() const { return dir.string(); }
+
+private:
+    fs::path dir;
+};
 
 // What the product left on the machine after Install, with the machine's own folders named.
 std::set<std::string> InstallAndDescribe(Machine& machine, const std::string& ownView)
@@ -118,24 +170,33 @@ std::set<std::string> InstallAndDescribe(Machine& machine, const std::string& ow
     const std::string startMenu = FirstLine(machine.Run("engine-probe", {"folder", "23"}).out) + "\\Ombrevaltine";
     const std::string windows = FirstLine(machine.Run("engine-probe", {"getenv", "windir"}).out);
 
+    // Each value with its key, so that a difference names where it lies.
     std::set<std::string> described;
+    std::string key;
     for (std::string line : Lines(registry)) {
         ReplaceAll(line, target, "<TargetDir>");
-        described.insert("reg " + line);
+        if (line.rfind("    ", 0) != 0) key = line;
+        described.insert("reg " + (line == key ? key : key + line));
     }
     ListFiles(machine, target, "<TargetDir>", described);
     ListFiles(machine, startMenu, "<StartMenu>", described);
+    // The drivers as a 64-bit program sees them (the 32-bit engine turns redirection off to place them).
     for (const char* driver : {"kymount.sys", "qrvvsm.sys"})
-        if (fs::exists(machine.HostPath(windows + "\\System32\\drivers\\" + driver)))
+        if (FileExists(machine, windows + "\\Sysnative\\drivers\\" + driver) ||
+            FileExists(machine, windows + "\\System32\\drivers\\" + driver))
             described.insert(std::string("file <Drivers>\\") + driver);
-    ListFiles(machine, windows + "\\winsxs\\Manifests", "<Manifests>", described);
+    for (const char* manifest : {"x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57.manifest",
+                                 "x86_microsoft.vc90.mfc_1fc8b3b9a1e18e3b_9.0.30729.6161_none_4bf7e3e2bf9ada4c.manifest"})
+        if (FileExists(machine, windows + "\\winsxs\\Manifests\\" + manifest))
+            described.insert(std::string("file <Manifests>\\") + manifest);
     return described;
 }
 
 TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
 {
     WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
-    WineMachine wine(RequiredEnv("ENGINE_WIN_BIN"));
+    const WindowsPrograms programs;
+    WineMachine wine(programs.Folder());
     const std::set<std::string> onSimulated = InstallAndDescribe(simulated, "32");
     const std::set<std::string> onWine = InstallAndDescribe(wine, "64");
 
@@ -159,24 +220,14 @@ TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
     EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;
 }
 
-// The keys that an Install writes and an Uninstall must remove again, beyond the product's own keys
-// above: the registrations of its programs, the driver and the certificate, and the machine's lists of
-// what waits for the restart. Corvale, a 64-bit server, registers in the 64-bit view.
+// Keys that an Install may write and an Uninstall must remove again, beyond the product's keys above:
+// the driver's event log source before Vista, the writer's helper, the maker's certificate, and what
+// waits for the next start.
 const ProductKey RegistrationKeys[] = {
     {"own", "HKLM", "SYSTEM\\CurrentControlSet\\Services\\Eventlog\\System\\qrvvsm"},
     {"own", "HKLM", "SYSTEM\\CurrentControlSet\\services\\VSSINS64"},
     {"own", "HKLM", "SOFTWARE\\Microsoft\\SystemCertificates\\TrustedPublisher\\Certificates"},
     {"own", "HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
-    {"own", "HKCR", "AppID\\{3F8C2D71-9A4E-4B06-8E5D-C17A2F9B0E43}"},
-    {"own", "HKCR", "CLSID\\{A6D14E38-72B9-4C5F-9E01-3B8F6C2D7A95}"},
-    {"own", "HKCR", "TypeLib\\{E2B7C94A-1D63-4F8E-A5C0-96D3B18F4E27}"},
-    {"own", "HKCR", "Interface\\{58C0F2E7-4A19-4D3B-B86E-0F7D2C9A1B64}"},
-    {"own", "HKCR", "Interface\\{9D3A61B5-E07C-4F29-8B14-72C5E0A3D986}"},
-    {"64", "HKCR", "AppID\\{5e2c91d4-07a3-4b6f-9d18-c3e6a0f47b25}"},
-    {"64", "HKCR", "AppID\\corvale.EXE"},
-    {"64", "HKCR", "CORVALE.Proxy"},
-    {"64", "HKCR", "CLSID\\{7D40C2A9-3E15-4B8C-92F6-1A5E8B03D47F}"},
-    {"64", "HKCR", "TypeLib\\{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}"},
 };
 
 // The product's keys and the registrations as "key" and "key<TAB>value" lines, with the machine's own

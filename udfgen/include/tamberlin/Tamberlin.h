@@ -51,7 +51,11 @@ typedef struct UdfNode UdfNode;
 #define KYUDF_E_NO_MEMORY (-8)
 #define KYUDF_E_DRIVE_REPORTED (-23) /* the drive layer has reported the failure already */
 #define KYUDF_E_WRITE_FAULT (-31)    /* short write, or an unlisted Windows error */
-#define KYUDF_E_WRONG_FILE (-87)     /* content for a file while another is open, or a wrong close */
+#define KYUDF_E_NAME_TAKEN (-80)     /* a name its folder holds already, as the image records names */
+#define KYUDF_E_WRONG_FILE (-87)     /* a call out of order: content for a file while another is open,
+                                        a close of a file that is not open, a file written a second
+                                        time, a size enforced a second time or after the first data,
+                                        a node added once the tree is fixed or under a file */
 #define KYUDF_E_VOLUME_FULL (-112)   /* content past the end of the data area of an enforced size */
 #define KYUDF_E_FILE_TOO_LARGE (-223) /* a file longer than one File Entry can describe */
 #define KYUDF_E_BAD_DEVICE_DATA (-1392)
@@ -63,6 +67,11 @@ KYUDF_EXPORT int KYUDF_API KyUdfContextCreate(const KyUdfChar* outputPath, const
                                               int toDrive, uint64_t expectedImageSize, UdfContext** context);
 KYUDF_EXPORT int KYUDF_API KyUdfContextDestroy(UdfContext* context, int isDrive, int abandon);
 
+/* The node functions return null on failure and set the thread's last error (GetLastError on
+   Windows) to the negated library code: 80 for a name that equals a sibling's as the image records
+   it (names are cut to 254 units, or 127 with a unit above 0xFF, keeping their extension; the
+   library prints a line naming it), 8 for no memory, 87 for a parent that is not a directory or a
+   tree that can no longer change (after KyUdfGeneratorEnforceVolumeSizeEx or the flush). */
 KYUDF_EXPORT UdfNode* KYUDF_API KyUdfGeneratorMkDirEx(UdfContext* context, UdfNode* parent, const KyUdfChar* name,
                                                       uint32_t nameLength, KyUdfFileTime time);
 KYUDF_EXPORT UdfNode* KYUDF_API KyUdfGeneratorCreateFileEx(UdfContext* context, UdfNode* parent,
@@ -74,8 +83,9 @@ KYUDF_EXPORT int KYUDF_API KyUdfWriteTheFile(const KyUdfChar* sourcePath, UdfCon
 KYUDF_EXPORT int KYUDF_API KyUdfGeneratorFlushEx(UdfContext* context);
 KYUDF_EXPORT uint64_t KYUDF_API KyUdfGeneratorGetFlushSizeEx(UdfContext* context);
 KYUDF_EXPORT uint64_t KYUDF_API KyUdfGeneratorGetOverheadEx(UdfContext* context);
-/* Returns the byte position at which file data must end, or 0 when the size cannot be enforced
-   (too small for the tree, or file data already past that end); then nothing changes. */
+/* Returns the byte position at which file data must end. Nothing changes when it returns 0 (a size
+   too small for the tree or beyond 2^32 sectors) or KYUDF_E_WRONG_FILE as an unsigned number (a
+   second call, or a call after the first file content or the flush): test (int64_t)result <= 0. */
 KYUDF_EXPORT uint64_t KYUDF_API KyUdfGeneratorEnforceVolumeSizeEx(UdfContext* context, uint64_t volumeSize);
 
 KYUDF_EXPORT uint64_t KYUDF_API KyUdfGetBytesWritten(UdfContext* context);

@@ -1,5 +1,9 @@
 #include "image_maker.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "progress.h"
@@ -7,19 +11,76 @@
 
 namespace {
 
-const KyUdfChar* Units(const std::u16string& text) { return text.c_str(); }
-
 std::string Describe(int code) {
   switch (code) {
-    case -2: return "path not found";
-    case -5: return "access denied";
-    case -8: return "out of memory";
-    case -32: return "in use by another process";
-    case -112: return "no space left";
-    case KYUDF_E_FILE_TOO_LARGE: return "file too large for an image";
-    default: return "error " + std::to_string(code);
+    case -2:
+      return "path not found";
+    case -5:
+      return "access denied";
+    case KYUDF_E_NO_MEMORY:
+      return "out of memory";
+    case -32:
+      return "in use by another process";
+    case KYUDF_E_NAME_TAKEN:
+      return "its folder holds that name already";
+    case -112:
+      return "no space left";
+    case KYUDF_E_FILE_TOO_LARGE:
+      return "file too large for an image";
+    default:
+      return "error " + std::to_string(code);
   }
 }
+
+// The path by which the library opens a source file: the file's own path, or the file's name under
+// its open folder where that path is longer than the host takes or is not UTF-8 (the library takes
+// UTF-16 paths; the scan has checked every name below the root, not the root's own path).
+class SourcePaths {
+ public:
+  explicit SourcePaths(const SourceTree& tree) : tree_(tree) {
+    try {
+      (void)tree.root.u16string();
+      rootIsUtf8_ = true;
+    } catch (const std::exception&) {
+    }
+  }
+  ~SourcePaths() { CloseFolder(); }
+
+  std::u16string Of(int index) {
+    const SourceEntry& entry = tree_.entries[index];
+    std::string path = tree_.PathOf(index);
+    if ((path.size() >= PATH_MAX || !rootIsUtf8_) && OpenFolder(entry.parent))
+      path = "/proc/self/fd/" + std::to_string(folder_) + "/" + entry.name;
+    return std::filesystem::path(path).u16string();
+  }
+
+ private:
+  // Opens a folder of the tree by walking down from the root, one name at a time.
+  bool OpenFolder(int index) {
+    if (folder_ >= 0 && folderIndex_ == index) return true;
+    CloseFolder();
+    std::vector<int> chain;
+    for (int at = index; at >= 0; at = tree_.entries[at].parent) chain.push_back(at);
+    int folder = open(tree_.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto it = chain.rbegin(); folder >= 0 && it != chain.rend(); ++it) {
+      const int next = openat(folder, tree_.entries[*it].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      close(folder);
+      folder = next;
+    }
+    folder_ = folder;
+    folderIndex_ = index;
+    return folder_ >= 0;
+  }
+  void CloseFolder() {
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
+  }
+
+  const SourceTree& tree_;
+  bool rootIsUtf8_ = false;
+  int folder_ = -1;
+  int folderIndex_ = -1;
+};
 
 class ImageWriter {
  public:
@@ -29,14 +90,15 @@ class ImageWriter {
   }
 
   bool Make(ImageSummary* summary, std::string* error) {
-    const std::u16string output = std::filesystem::absolute(options_.image).u16string();
-    if (const int code = KyUdfContextCreate(Units(output), Units(options_.label), 0, 0, &context_)) {
+    const std::u16string output = std::filesystem::path(options_.output).u16string();
+    if (const int code = KyUdfContextCreate(output.c_str(), options_.label.c_str(), 0, 0, &context_)) {
       context_ = nullptr;
-      *error = "cannot create " + options_.image.string() + ": " + Describe(code);
+      *error = "cannot create the image: " + Describe(code);
       return false;
     }
     if (!BuildTree(error) || !FixSize(error) || !WriteContents(error)) return false;
     summary->overhead = KyUdfGeneratorGetOverheadEx(context_);
+    summary->imageBytes = summary->overhead + tree_.dataSectorBytes;
     if (const int code = KyUdfGeneratorFlushEx(context_)) {
       *error = "cannot finish the image: " + Describe(code);
       return false;
@@ -47,22 +109,22 @@ class ImageWriter {
       *error = "cannot close the image: " + Describe(code);
       return false;
     }
-    summary->imageBytes = std::filesystem::file_size(options_.image);
     return true;
   }
 
  private:
   bool BuildTree(std::string* error) {
     nodes_.reserve(tree_.entries.size());
-    for (const SourceEntry& entry : tree_.entries) {
+    for (size_t i = 0; i < tree_.entries.size(); ++i) {
+      const SourceEntry& entry = tree_.entries[i];
       UdfNode* parent = entry.parent < 0 ? nullptr : nodes_[entry.parent];
-      const auto length = static_cast<uint32_t>(entry.name.size());
-      UdfNode* node = entry.isFolder
-                          ? KyUdfGeneratorMkDirEx(context_, parent, Units(entry.name), length, entry.modificationTime)
-                          : KyUdfGeneratorCreateFileEx(context_, parent, Units(entry.name), length,
-                                                       entry.accessTime, entry.modificationTime);
+      const auto length = static_cast<uint32_t>(entry.imageName.size());
+      UdfNode* node = entry.isFolder ? KyUdfGeneratorMkDirEx(context_, parent, entry.imageName.c_str(), length,
+                                                             entry.modificationTime)
+                                     : KyUdfGeneratorCreateFileEx(context_, parent, entry.imageName.c_str(), length,
+                                                                  entry.accessTime, entry.modificationTime);
       if (node == nullptr) {
-        *error = "out of memory building the tree";
+        *error = "cannot add " + tree_.PathOf(static_cast<int>(i)) + " to the image";
         return false;
       }
       nodes_.push_back(node);
@@ -79,7 +141,7 @@ class ImageWriter {
                std::to_string(size) + ")";
       return false;
     }
-    if (KyUdfGeneratorEnforceVolumeSizeEx(context_, size) == 0) {
+    if (static_cast<int64_t>(KyUdfGeneratorEnforceVolumeSizeEx(context_, size)) <= 0) {
       *error = "cannot make an image of " + std::to_string(size) + " bytes";
       return false;
     }
@@ -88,14 +150,14 @@ class ImageWriter {
 
   bool WriteContents(std::string* error) {
     Progress progress(tree_.dataBytes, tree_.files, options_.progress);
+    SourcePaths paths(tree_);
     uint64_t files = 0;
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
-      const SourceEntry& entry = tree_.entries[i];
-      if (entry.isFolder) continue;
-      const std::u16string source = std::filesystem::path(entry.path).u16string();
-      if (const int code = KyUdfWriteTheFile(Units(source), context_, nodes_[i])) {
+      if (tree_.entries[i].isFolder) continue;
+      const std::u16string source = paths.Of(static_cast<int>(i));
+      if (const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i])) {
         progress.Finish();
-        *error = "cannot put " + entry.path + " into the image: " + Describe(code);
+        *error = "cannot put " + tree_.PathOf(static_cast<int>(i)) + " into the image: " + Describe(code);
         return false;
       }
       progress.Update(KyUdfGetBytesWritten(context_), ++files);

@@ -1,7 +1,6 @@
 #pragma once
 // Makes one image of a scanned tree with the library: the tree, the size, the contents, the flush.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "source_tree.h"
@@ -13,7 +12,7 @@ enum class SizeMode {
 };
 
 struct ImageOptions {
-  std::filesystem::path image;
+  std::string output;  // the path the library writes
   std::u16string label;
   SizeMode sizeMode = SizeMode::Exact;
   uint64_t size = 0;  // SizeMode::Given
@@ -21,7 +20,7 @@ struct ImageOptions {
 };
 
 struct ImageSummary {
-  uint64_t overhead = 0;
+  uint64_t overhead = 0;  // everything but the files' sectors
   uint64_t imageBytes = 0;
 };
 

@@ -1,4 +1,6 @@
 // udfimage: makes a UDF 1.02 image of a folder tree.
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "image_file.h"
 #include "image_maker.h"
 #include "source_tree.h"
 
@@ -25,7 +28,17 @@ const char kUsage[] =
     "      --open-size     leave the size open: no anchor in sector 256, some readers need it\n"
     "  -q, --quiet         no progress bar\n"
     "  -h, --help          this text\n"
-    "By default the image is exactly as long as the tree needs.\n";
+    "By default the image is exactly as long as the tree needs. It is written under a temporary\n"
+    "name beside IMAGE and takes IMAGE's place only once it is complete, so an existing IMAGE is\n"
+    "replaced by a whole image or not at all.\n"
+    "Exit status:\n"
+    "  0    the image was made\n"
+    "  1    the image could not be written; IMAGE is as it was\n"
+    "  2    wrong arguments, or a FOLDER or IMAGE that cannot be used; nothing was written\n"
+    "  130  interrupted (SIGINT; 143 for SIGTERM, 129 for SIGHUP); IMAGE is as it was\n";
+
+constexpr int kCannotWrite = 1;
+constexpr int kUnusable = 2;
 
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "udfimage: %s\n", message.c_str());
@@ -39,6 +52,41 @@ bool ParseSize(const char* text, uint64_t* size) {
   if (errno != 0 || end == text || *end != '\0' || text[0] == '-') return false;
   *size = value;
   return true;
+}
+
+bool ToUtf16(const std::string& text, std::u16string* units) {
+  try {
+    *units = fs::path(text).u16string();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The volume identifier, a 32-byte field, holds 30 characters of one byte or 15 of two.
+void NoteCutLabel(const std::u16string& label) {
+  const bool wide = std::any_of(label.begin(), label.end(), [](char16_t unit) { return unit > 0xFF; });
+  const size_t holds = wide ? 15 : 30;
+  if (label.size() <= holds) return;
+  std::string kept;
+  try {
+    kept = fs::path(label.substr(0, holds)).string();
+  } catch (const std::exception&) {
+    kept = "(its first " + std::to_string(holds) + " characters)";
+  }
+  std::fprintf(stderr,
+               "udfimage: note: the label is longer than the volume identifier holds (%zu characters%s); it "
+               "records \"%s\"\n",
+               holds, wide ? " when one is beyond Latin-1" : "", kept.c_str());
+}
+
+// A deep tree is read with one open folder per level.
+void AllowManyOpenFiles() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
@@ -59,55 +107,70 @@ int main(int argc, char** argv) {
       label = argv[++i];
       labelGiven = true;
     } else if ((arg == "-s" || arg == "--size") && hasValue) {
-      if (!ParseSize(argv[++i], &options.size)) return Fail(std::string("not a size in bytes: ") + argv[i], 2);
+      if (!ParseSize(argv[++i], &options.size)) return Fail(std::string("not a size in bytes: ") + argv[i], kUnusable);
       options.sizeMode = SizeMode::Given;
     } else if (arg == "--open-size") {
       options.sizeMode = SizeMode::Open;
     } else if (arg == "-q" || arg == "--quiet") {
       options.progress = false;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      return Fail("unknown option " + arg + "\n" + kUsage, 2);
+      return Fail("unknown option " + arg + "\n" + kUsage, kUnusable);
     } else {
       operands.push_back(arg);
     }
   }
-  if (operands.size() != 2) return Fail(std::string("a folder and an image are needed\n") + kUsage, 2);
+  if (operands.size() != 2) return Fail(std::string("a folder and an image are needed\n") + kUsage, kUnusable);
+
+  // Everything is checked before anything is written.
   const fs::path source = operands[0];
-  options.image = operands[1];
-
-  std::error_code error;
-  if (!fs::is_directory(source, error)) return Fail(source.string() + ": no such folder", 2);
+  struct stat info;
+  if (stat(source.c_str(), &info) != 0)
+    return Fail(source.string() + ": " + (errno == ENOENT ? "no such file or folder" : std::strerror(errno)),
+                kUnusable);
+  if (!S_ISDIR(info.st_mode))
+    return Fail(source.string() + " is not a folder; udfimage makes an image of a folder", kUnusable);
   const fs::path root = fs::canonical(source);
-  // An image inside the tree would be read while it is written.
-  const fs::path image = fs::weakly_canonical(options.image, error);
-  if (!error && std::mismatch(root.begin(), root.end(), image.begin(), image.end()).first == root.end())
-    return Fail(options.image.string() + ": the image cannot lie inside the folder it is made of", 2);
-  if (!labelGiven) label = root.filename().string();
-  try {
-    options.label = fs::path(label).u16string();
-  } catch (const std::exception&) {
-    return Fail("the label is not valid UTF-8", 2);
-  }
 
-  const SourceTree tree = ScanSourceTree(root);
+  ImageFile image;
+  std::string message;
+  if (!image.Check(operands[1], &message)) return Fail(message, kUnusable);
+  // An image inside the tree would be read while it is written.
+  const fs::path& target = image.target();
+  if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first == root.end())
+    return Fail(operands[1] + ": the image cannot lie inside the folder it is made of", kUnusable);
+
+  if (labelGiven) {
+    if (!ToUtf16(label, &options.label)) return Fail("the label given is not valid UTF-8", kUnusable);
+  } else if (!ToUtf16(root.filename().string(), &options.label)) {
+    return Fail("the folder's name " + root.filename().string() +
+                    " is not valid UTF-8, so it cannot be the label; give one with --label",
+                kUnusable);
+  }
+  NoteCutLabel(options.label);
+
+  AllowManyOpenFiles();
+  const SourceTree tree = ScanSourceTree(root, image.existing());
   for (const std::string& line : tree.skipped) std::fprintf(stderr, "udfimage: skipped %s\n", line.c_str());
   if (!tree.problems.empty()) {
     for (const std::string& line : tree.problems) std::fprintf(stderr, "udfimage: %s\n", line.c_str());
-    return Fail("nothing written", 2);
+    return Fail("nothing written", kUnusable);
   }
 
   const auto start = std::chrono::steady_clock::now();
   ImageSummary summary;
-  std::string message;
-  if (!MakeImage(tree, options, &summary, &message)) {
-    fs::remove(options.image, error);
-    return Fail(message + "; nothing kept", 1);
+  if (!image.Create(&message)) return Fail(message + "; nothing written", kCannotWrite);
+  options.output = image.Path();
+  if (!MakeImage(tree, options, &summary, &message) || !image.Commit(&message)) {
+    image.Discard();
+    return Fail(message + "; " + operands[1] + " is as it was", kCannotWrite);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %llu files, %llu folders, %llu data bytes, %llu bytes overhead, %llu bytes in all",
-              options.image.string().c_str(), static_cast<unsigned long long>(tree.files),
-              static_cast<unsigned long long>(tree.folders), static_cast<unsigned long long>(tree.dataBytes),
-              static_cast<unsigned long long>(summary.overhead), static_cast<unsigned long long>(summary.imageBytes));
+  const auto n = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+  std::printf(
+      "%s: %llu files and %llu folders; %llu bytes of file data in %llu bytes of sectors + %llu bytes of "
+      "overhead = %llu bytes",
+      operands[1].c_str(), n(tree.files), n(tree.folders), n(tree.dataBytes), n(tree.dataSectorBytes),
+      n(summary.overhead), n(summary.imageBytes));
   std::printf(" (%.2f s, %.1f MB/s)\n", seconds, seconds > 0 ? double(summary.imageBytes) / 1e6 / seconds : 0.0);
   return 0;
 }

@@ -1,10 +1,16 @@
 #include "source_tree.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
 
+#include "names.h"
 #include "tamberlin/Tamberlin.h"
 
 namespace fs = std::filesystem;
@@ -18,71 +24,116 @@ uint64_t FileTimeOf(const timespec& time) {
          static_cast<uint64_t>(time.tv_nsec) / 100;
 }
 
+std::string Describe(int error) {
+  return std::strerror(error);
+}
+
 class Scanner {
  public:
-  explicit Scanner(SourceTree& tree) : tree_(tree) {}
+  Scanner(SourceTree& tree, const FileIdentity& excluded) : tree_(tree), excluded_(excluded) {}
 
-  void ScanFolder(const fs::path& folder, int parent) {
-    std::error_code error;
-    // The folder's listing tells links apart from everything else, so each entry costs one stat.
-    std::vector<std::pair<fs::path, bool>> children;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      std::error_code typeError;
-      children.emplace_back(it->path(), it->is_symlink(typeError));
-    }
-    if (error) {
-      tree_.problems.push_back(folder.string() + ": cannot read the folder (" + error.message() + ")");
+  // Reads the folder open at `folder` (which it closes) into entries under `parent`.
+  void ScanFolder(int folder, int parent) {
+    std::vector<std::pair<std::string, bool>> children;  // name, is a link
+    if (!List(folder, parent, &children)) {
+      close(folder);
       return;
     }
     std::sort(children.begin(), children.end());
+    const size_t first = tree_.entries.size();
     std::vector<int> subfolders;
-    for (const auto& [child, isLink] : children) {
-      const int index = Add(child, isLink, parent);
+    for (const auto& [name, isLink] : children) {
+      const int index = Add(folder, name, isLink, parent);
       if (index >= 0 && tree_.entries[index].isFolder) subfolders.push_back(index);
     }
-    for (int index : subfolders) ScanFolder(fs::path(tree_.entries[index].path), index);
+    CheckRecordedNames(first);
+    for (int index : subfolders) {
+      const int child =
+          openat(folder, tree_.entries[index].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0) {
+        Problem(index, "cannot open the folder (" + Describe(errno) + ")");
+        continue;
+      }
+      ScanFolder(child, index);
+    }
+    close(folder);
   }
 
  private:
+  bool List(int folder, int parent, std::vector<std::pair<std::string, bool>>* children) {
+    const int listing = dup(folder);
+    DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (dir == nullptr) {
+      if (listing >= 0) close(listing);
+      Problem(parent, "cannot read the folder (" + Describe(errno) + ")");
+      return false;
+    }
+    errno = 0;
+    while (const dirent* entry = readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      bool isLink = entry->d_type == DT_LNK;
+      if (entry->d_type == DT_UNKNOWN) {
+        struct stat info;
+        isLink = fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+      }
+      children->emplace_back(entry->d_name, isLink);
+      errno = 0;
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0) {
+      Problem(parent, "cannot read the folder (" + Describe(error) + ")");
+      return false;
+    }
+    return true;
+  }
+
   // Adds one entry; returns its index, or -1 when it is left out.
-  int Add(const fs::path& path, bool isLink, int parent) {
+  int Add(int folder, const std::string& name, bool isLink, int parent) {
+    SourceEntry entry;
+    entry.name = name;
+    entry.parent = parent;
     // Links to files are followed; links to folders are not, so the tree cannot loop.
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-      tree_.skipped.push_back(path.string() + ": dangling link");
+    if (fstatat(folder, name.c_str(), &info, 0) != 0) {
+      const int error = errno;
+      if (isLink && error == ENOENT) {
+        Skip(entry, "a link to nothing");
+      } else if (isLink && error == ELOOP) {
+        Skip(entry, "a link that leads round in a loop");
+      } else {
+        Problem(entry, "cannot read it (" + Describe(error) + ")");
+      }
       return -1;
     }
-    const bool folder = !isLink && S_ISDIR(info.st_mode);
     if (isLink && S_ISDIR(info.st_mode)) {
-      tree_.skipped.push_back(path.string() + ": link to a folder, not followed");
+      Skip(entry, "a link to a folder, not followed");
       return -1;
     }
-    if (!folder && !S_ISREG(info.st_mode)) {
-      tree_.skipped.push_back(path.string() + ": not a regular file or folder");
+    const bool isFolder = S_ISDIR(info.st_mode);
+    if (!isFolder && !S_ISREG(info.st_mode)) {
+      Skip(entry, "neither a regular file nor a folder");
       return -1;
     }
-    SourceEntry entry;
     try {
-      entry.name = path.filename().u16string();
+      entry.imageName = fs::path(name).u16string();
     } catch (const std::exception&) {
-      tree_.problems.push_back(path.string() + ": the name is not valid UTF-8");
+      Problem(entry, "the name is not valid UTF-8");
       return -1;
     }
-    entry.path = path.string();
-    entry.parent = parent;
-    entry.isFolder = folder;
+    entry.isFolder = isFolder;
     entry.accessTime = FileTimeOf(info.st_atim);
     entry.modificationTime = FileTimeOf(info.st_mtim);
-    if (folder) {
+    if (isFolder) {
       ++tree_.folders;
     } else {
       entry.size = static_cast<uint64_t>(info.st_size);
-      if (access(path.c_str(), R_OK) != 0)
-        tree_.problems.push_back(path.string() + ": cannot be read");
+      if (faccessat(folder, name.c_str(), R_OK, 0) != 0) Problem(entry, "cannot be read (" + Describe(errno) + ")");
+      if (excluded_.set && info.st_dev == excluded_.device && info.st_ino == excluded_.inode)
+        Problem(entry, "the image to write is this very file (a link to it)");
       if (entry.size > KYUDF_MAX_FILE_SIZE)
-        tree_.problems.push_back(path.string() + ": " + std::to_string(entry.size) +
-                                 " bytes, more than one file of an image can hold (" +
-                                 std::to_string(KYUDF_MAX_FILE_SIZE) + ")");
+        Problem(entry, std::to_string(entry.size) + " bytes, more than one file of an image can hold (" +
+                           std::to_string(KYUDF_MAX_FILE_SIZE) + ")");
       ++tree_.files;
       tree_.dataBytes += entry.size;
       tree_.dataSectorBytes += (entry.size + 2047) / 2048 * 2048;
@@ -91,13 +142,55 @@ class Scanner {
     return static_cast<int>(tree_.entries.size() - 1);
   }
 
+  // Names too long for one identifier are shortened (names.h); two siblings must not end up equal.
+  // Only names of exactly the limit's length can: every other one is recorded as it is.
+  void CheckRecordedNames(size_t first) {
+    std::map<std::u16string, size_t> recorded;
+    for (size_t i = first; i < tree_.entries.size(); ++i) {
+      const std::u16string& name = tree_.entries[i].imageName;
+      KyUdfChar shortened[kMaxNameUnits];
+      const uint32_t count = static_cast<uint32_t>(name.size());
+      const uint32_t units = ShortenName(reinterpret_cast<const KyUdfChar*>(name.data()), count, shortened);
+      if (units != kMaxNameUnits && units != kMaxNameUnits / 2) continue;
+      std::u16string key = units < count ? std::u16string(reinterpret_cast<const char16_t*>(shortened), units) : name;
+      const auto [at, added] = recorded.emplace(std::move(key), i);
+      if (!added)
+        tree_.problems.push_back(tree_.PathOf(static_cast<int>(at->second)) + " and " +
+                                 tree_.PathOf(static_cast<int>(i)) +
+                                 ": the image would record both under one name (a name is cut to 254 characters, "
+                                 "127 when one is beyond Latin-1, keeping its extension)");
+    }
+  }
+
+  std::string PathOf(const SourceEntry& entry) const { return tree_.PathOf(entry.parent) + "/" + entry.name; }
+  void Problem(const SourceEntry& entry, const std::string& what) {
+    tree_.problems.push_back(PathOf(entry) + ": " + what);
+  }
+  void Problem(int index, const std::string& what) { tree_.problems.push_back(tree_.PathOf(index) + ": " + what); }
+  void Skip(const SourceEntry& entry, const std::string& why) { tree_.skipped.push_back(PathOf(entry) + ": " + why); }
+
   SourceTree& tree_;
+  const FileIdentity& excluded_;
 };
 
 }  // namespace
 
-SourceTree ScanSourceTree(const fs::path& root) {
+std::string SourceTree::PathOf(int index) const {
+  std::vector<const std::string*> names;
+  for (int at = index; at >= 0; at = entries[at].parent) names.push_back(&entries[at].name);
+  std::string path = root.string();
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += "/" + **it;
+  return path;
+}
+
+SourceTree ScanSourceTree(const fs::path& root, const FileIdentity& excluded) {
   SourceTree tree;
-  Scanner(tree).ScanFolder(root, -1);
+  tree.root = root;
+  const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    tree.problems.push_back(root.string() + ": cannot open the folder (" + Describe(errno) + ")");
+    return tree;
+  }
+  Scanner(tree, excluded).ScanFolder(folder, -1);
   return tree;
 }

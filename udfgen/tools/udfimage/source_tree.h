@@ -1,29 +1,45 @@
 #pragma once
 // The folder tree to put into an image: every folder and regular file below a root, parents before
-// their children, names in UTF-16, sizes and times read once before anything is written.
+// their children and the entries of one folder together, names in UTF-16, sizes and times read once
+// before anything is written. The tree is read folder by folder relative to its parent, so paths
+// longer than the host's path limit are read like any other.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 struct SourceEntry {
-  std::string path;  // absolute, as the file system spells it (a path object costs far more memory)
-  std::u16string name;
-  int parent = -1;  // index of the parent folder's entry; -1 for the root folder itself
+  std::string name;          // the name in its folder, as the file system spells it
+  std::u16string imageName;  // the same in UTF-16
+  int parent = -1;           // index of the parent folder's entry; -1 for the root folder itself
   bool isFolder = false;
   uint64_t size = 0;
   uint64_t accessTime = 0;        // FILETIME
   uint64_t modificationTime = 0;  // FILETIME
 };
 
+// A file that must not be a source, such as the image's own output file.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool set = false;
+};
+
 struct SourceTree {
-  std::vector<SourceEntry> entries;  // children of the root and below; parents come first
+  std::filesystem::path root;
+  std::vector<SourceEntry> entries;  // children of the root and below
   uint64_t files = 0;
   uint64_t folders = 0;  // without the root
   uint64_t dataBytes = 0;
-  uint64_t dataSectorBytes = 0;  // each file rounded up to whole 2048-byte sectors
+  uint64_t dataSectorBytes = 0;       // each file rounded up to whole 2048-byte sectors
   std::vector<std::string> problems;  // what makes the tree unusable, one line each
-  std::vector<std::string> skipped;   // entries that are neither folders nor regular files
+  std::vector<std::string> skipped;   // entries left out, one line each
+
+  // The entry's path (or the root's, for -1) as the file system spells it.
+  std::string PathOf(int index) const;
 };
 
-SourceTree ScanSourceTree(const std::filesystem::path& root);
+// Reads the tree below `root`. A source file that is `excluded` is a problem.
+SourceTree ScanSourceTree(const std::filesystem::path& root, const FileIdentity& excluded);

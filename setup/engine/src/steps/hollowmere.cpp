@@ -16,12 +16,8 @@ void InstallHollowmere(SetupContext& Setup)
     DeleteOrSchedule(WSTR("right-click.reg"));
 
     const LPCWSTR target = Setup.TargetDir;
-    SetFileTypeValue(WSTR("mwf.kymntwiz\\DefaultIcon"), {WSTR("\""), target, WSTR("\\Shield.ico\"")});
-    SetFileTypeValue(WSTR("mwi.kymntwiz\\DefaultIcon"), {WSTR("\""), target, WSTR("\\Shield.ico\"")});
-    SetFileTypeValue(WSTR("mwf.kymntwiz\\shell\\Hollowmere\\command"),
-                     {WSTR("\""), target, WSTR("\\Hollowmere.exe\" \"%1\"")});
-    SetFileTypeValue(WSTR("mwi.kymntwiz\\shell\\Hollowmere\\command"),
-                     {WSTR("\""), target, WSTR("\\Hollowmere.exe\" \"%1\"")});
+    SetImageTypeValue(WSTR("DefaultIcon"), {WSTR("\""), target, WSTR("\\Shield.ico\"")});
+    SetImageTypeValue(WSTR("shell\\Hollowmere\\command"), {WSTR("\""), target, WSTR("\\Hollowmere.exe\" \"%1\"")});
 
     if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
     WriteInternetShortcut(Setup, WSTR("Hollowmere"), WSTR("Hollowmere.exe"));

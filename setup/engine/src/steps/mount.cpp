@@ -25,16 +25,10 @@ void InstallMount(SetupContext& Setup)
     // The scripts hold the paths of a standard installation; these are this one's.
     EnterTargetDir(Setup);
     const LPCWSTR target = Setup.TargetDir;
-    SetFileTypeValue(WSTR("mwf.kymntwiz\\DefaultIcon"), {WSTR("\""), target, WSTR("\\Shield.ico\"")});
-    SetFileTypeValue(WSTR("mwi.kymntwiz\\DefaultIcon"), {WSTR("\""), target, WSTR("\\Shield.ico\"")});
-    SetFileTypeValue(WSTR("mwf.kymntwiz\\shell\\open\\command"),
-                     {WSTR("\""), target, WSTR("\\kymntwiz.exe\" /MOUNT \"%1\"")});
-    SetFileTypeValue(WSTR("mwi.kymntwiz\\shell\\open\\command"),
-                     {WSTR("\""), target, WSTR("\\kymntwiz.exe\" /MOUNT \"%1\"")});
-    SetFileTypeValue(WSTR("mwf.kymntwiz\\shell\\Quick.open\\command"),
-                     {WSTR("\""), target, WSTR("\\kymntwiz.exe\" /QUICKMOUNT \"%1\"")});
-    SetFileTypeValue(WSTR("mwi.kymntwiz\\shell\\Quick.open\\command"),
-                     {WSTR("\""), target, WSTR("\\kymntwiz.exe\" /QUICKMOUNT \"%1\"")});
+    SetImageTypeValue(WSTR("DefaultIcon"), {WSTR("\""), target, WSTR("\\Shield.ico\"")});
+    SetImageTypeValue(WSTR("shell\\open\\command"), {WSTR("\""), target, WSTR("\\kymntwiz.exe\" /MOUNT \"%1\"")});
+    SetImageTypeValue(WSTR("shell\\Quick.open\\command"),
+                      {WSTR("\""), target, WSTR("\\kymntwiz.exe\" /QUICKMOUNT \"%1\"")});
 
     RunCommand({WSTR("regedit.exe /s /q kymount.reg")});
     DeleteOrSchedule(WSTR("kymount.reg"));

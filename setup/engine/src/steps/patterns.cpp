@@ -108,8 +108,11 @@ DriverDirAccess::~DriverDirAccess()
     if (redirected) setup.System.RevertFsRedirection();
 }
 
-void SetFileTypeValue(LPCWSTR Key, std::initializer_list<LPCWSTR> Data)
+void SetImageTypeValue(LPCWSTR Subkey, std::initializer_list<LPCWSTR> Data)
 {
     WCHAR value[MAX_BUF];
-    if (Compose(value, Data)) SetStringValue(HKEY_CLASSES_ROOT, Key, 0, value);
+    WCHAR key[MAX_BUF];
+    if (!Compose(value, Data)) return;
+    for (LPCWSTR type : {WSTR("mwf.kymntwiz\\"), WSTR("mwi.kymntwiz\\")})
+        if (Compose(key, {type, Subkey})) SetStringValue(HKEY_CLASSES_ROOT, key, 0, value);
 }

@@ -62,5 +62,6 @@ class DriverDirAccess {
     bool redirected;
 };
 
-// Writes the default value (REG_SZ) of the existing key HKEY_CLASSES_ROOT\<Key>: a file type's icon or command.
-void SetFileTypeValue(LPCWSTR Key, std::initializer_list<LPCWSTR> Data);
+// Writes the default value (REG_SZ) of HKEY_CLASSES_ROOT\mwf.kymntwiz\<Subkey> and then of the same key of
+// mwi.kymntwiz, the two image file types: an icon or a command. The keys must exist (their scripts make them).
+void SetImageTypeValue(LPCWSTR Subkey, std::initializer_list<LPCWSTR> Data);

@@ -1,0 +1,15 @@
+#pragma once
+// How a name is recorded in a File Identifier: shortened to what one identifier holds. Shared with
+// udfimage, which tells its user before it starts which source names would end up equal.
+#include <cstdint>
+
+#include "tamberlin/Tamberlin.h"
+
+// A File Identifier holds at most 255 bytes of compressed name: 254 units of one byte, or 127 units
+// when any unit is above 0xFF.
+constexpr uint32_t kMaxNameUnits = 254;
+
+// Returns the number of units of the name as it is recorded. When that is fewer than `count`, the
+// shortened name (the start of the name and its last extension, if shorter than the limit) has been
+// written to `shortened`, which has room for kMaxNameUnits units.
+uint32_t ShortenName(const KyUdfChar* units, uint32_t count, KyUdfChar* shortened);
