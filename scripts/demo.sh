@@ -84,15 +84,16 @@ echo "== scheduled for the restart (PendingFileRenameOperations: the files in us
 "$winhost" reg "$machine" query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' |
   awk -F '    ' '$2 == "PendingFileRenameOperations" {
     n = split($4, item, /\\0/)
-    for (i = 1; i + 1 <= n; i += 2) {
+    for (i = 1; i <= n; i += 2) {
       source = item[i]; sub(/^\\\?\?\\/, "", source)
       if (source == "") continue
-      target = item[i + 1]; sub(/^!?\\\?\?\\/, "", target)
+      target = i < n ? item[i + 1] : ""; sub(/^!?\\\?\?\\/, "", target)
       if (target == "") print "    delete  " source; else print "    replace " target " with " source
     }
   }'
 echo
 echo "== winhost restart"
 "$winhost" restart "$machine" || true
-echo "left in the installation folder:"
-ls -A "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen" | sed 's/^/    /'
+echo "left in the installation folder, which the removal does not schedule (files that no removal names):"
+left=$(ls -A "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen")
+echo "${left:-(nothing)}" | sed 's/^/    /'

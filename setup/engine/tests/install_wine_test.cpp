@@ -301,7 +301,8 @@ const std::vector<KnownDifference>& KnownUninstallDifferences()
 TEST(UninstallUnderWine, LeavesTheSameRegistryAsTheSimulatedMachine)
 {
     WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
-    WineMachine wine(RequiredEnv("ENGINE_WIN_BIN"));
+    const WindowsPrograms programs;
+    WineMachine wine(programs.Folder());
     // The installed uninstaller of Windows builds is the engine's console program; the simulated machine's
     // is the Qt wizard, which does not read its command line, so the console program takes its place.
     const std::set<std::string> onSimulated = InstallUninstallAndDescribe(simulated, "32", [&](const std::string& target) {
