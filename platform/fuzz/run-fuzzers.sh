@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the three parsers (Windows command lines, cmd lines, registration
-# files) with clang and runs each for 60 seconds (FUZZ_SECONDS). Not part of ctest or CI.
+# Builds the libFuzzer targets of the parsers (Windows command lines, cmd lines, registration files)
+# and of the emulated recorder's CDB parser and commands with clang, and runs each for 60 seconds
+# (FUZZ_SECONDS). Not part of ctest or CI.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 platform=$(dirname "$here")
@@ -20,9 +21,10 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 clang++ "${flags[@]}" "$here/fuzz_cmdline.cpp" "$platform/linux/processes/cmdline.cpp" -o "$out/fuzz_cmdline"
 clang++ "${flags[@]}" "$here/fuzz_cmd_parse.cpp" "$platform/programs/cmd_parse.cpp" -o "$out/fuzz_cmd_parse"
 clang++ "${flags[@]}" "$here/fuzz_reg_parse.cpp" "$platform/programs/reg_parse.cpp" -o "$out/fuzz_reg_parse"
+clang++ "${flags[@]}" -I"$platform/linux" "$here/fuzz_mmc_cdb.cpp" "$platform"/linux/devices/mmc/*.cpp -o "$out/fuzz_mmc_cdb"
 
 status=0
-for target in fuzz_cmdline fuzz_cmd_parse fuzz_reg_parse; do
+for target in fuzz_cmdline fuzz_cmd_parse fuzz_reg_parse fuzz_mmc_cdb; do
   mkdir -p "$out/corpus/$target"
   [ -d "$here/seeds/$target" ] && cp -n "$here/seeds/$target"/* "$out/corpus/$target/" 2>/dev/null || true
   echo "== $target: $seconds s"

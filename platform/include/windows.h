@@ -14,3 +14,4 @@
 #include "win32/nls.h"
 #include "win32/security.h"
 #include "win32/resources.h"
+#include "win32/device_io.h"

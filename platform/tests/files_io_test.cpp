@@ -239,8 +239,8 @@ TEST_F(UnbufferedTest, FileSystemsWithoutDirectIoFallBackToBuffered) {
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   auto file = LookupHandleAs<FileObject>(h);
   ASSERT_NE(file, nullptr);
-  EXPECT_TRUE(file->unbuffered);
-  EXPECT_FALSE(file->direct);
+  EXPECT_TRUE(file->unbuffered());
+  EXPECT_FALSE(file->host().direct());
   DWORD n = 0;
   ASSERT_TRUE(ReadFile(h, block_, 4096, &n, nullptr));
   EXPECT_GT(n, 0u);
@@ -251,7 +251,7 @@ TEST_F(UnbufferedTest, FileSystemsWithoutDirectIoFallBackToBuffered) {
   // The machine's drive allows direct transfers.
   h = Open(R"(C:\io\direct.bin)", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_FLAG_NO_BUFFERING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  EXPECT_TRUE(LookupHandleAs<FileObject>(h)->direct);
+  EXPECT_TRUE(LookupHandleAs<FileObject>(h)->host().direct());
   ASSERT_TRUE(WriteFile(h, block_, 4096, &n, nullptr));
   CloseHandle(h);
 }

@@ -1,10 +1,16 @@
-// Unbuffered handles that stream: queued writes (order, late failures, a full disk, exit without a
-// close) and read-ahead (contents and positions at every length, files that others may write).
+// Unbuffered handles that stream: writes handed to the kernel (order, late failures, a full disk,
+// exit without a close, a killed writer) and read-ahead (contents and positions at every length,
+// files that others may write).
 #include <gtest/gtest.h>
+#include <linux/filter.h>
 #include <linux/magic.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <signal.h>
 
 #include <windows.h>
 #include <winhost/handles.h>
@@ -71,23 +77,16 @@ class UnbufferedStreamTest : public ::testing::Test {
   char* block_ = nullptr;
 };
 
-// A disk that takes its time, so that data is still queued when the next calls come.
-ssize_t SlowTransfer(int fd, const void* data, size_t length, off_t offset) {
-  usleep(20000);
-  return pwrite(fd, data, length, offset);
-}
-
 TEST_F(UnbufferedStreamTest, QueuedWritesLandInOrder) {
   HANDLE h = OpenWriter(R"(C:\stream\image.bin)");
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const auto file = LookupHandleAs<FileObject>(h);
-  file->transfer = SlowTransfer;
   std::string expected;
-  // A file of a chunk or two is written without a thread; the third chunk starts it.
+  // A file of a chunk or two is written synchronously; the third chunk goes to the kernel's queue.
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(WritePattern(h, expected.size(), kChunk));
     ExtendPattern(expected, kChunk);
-    EXPECT_EQ(file->WritesBehind(), i == 2);
+    EXPECT_EQ(file->WritesAsynchronously(), i == 2);
   }
 
   // Lengths of every kind, past the end of the ring several times.
@@ -103,7 +102,7 @@ TEST_F(UnbufferedStreamTest, QueuedWritesLandInOrder) {
   EXPECT_FALSE(WriteFile(h, block_, 1000, &n, nullptr)) << "part of a sector";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
-  // The end and the size count what is queued; a write elsewhere lands after what was queued before.
+  // The end and the size count what is in flight; a write over data in flight lands after it.
   LARGE_INTEGER size{}, move{}, at{};
   ASSERT_TRUE(WritePattern(h, expected.size(), 3 * kChunk));
   ASSERT_TRUE(SetFilePointerEx(h, move, &at, FILE_END));
@@ -135,20 +134,18 @@ TEST_F(UnbufferedStreamTest, QueuedWritesLandInOrder) {
   }
 }
 
-ssize_t FailingTransfer(int, const void*, size_t, off_t) {
-  errno = EIO;
-  return -1;
-}
+// The kernel's verdict on every queued write: a failing disk.
+long FailingDisk(long) { return -EIO; }
 
 TEST_F(UnbufferedStreamTest, LateFailureFailsTheNextCallsAndTheClose) {
-  // What follows a queued write that the disk then refuses: each of these calls reports it.
+  // What follows a write that the disk refuses after its call returned: each of these calls reports it.
   for (const bool flushFirst : {true, false}) {
     SCOPED_TRACE(flushFirst ? "flush, write, close" : "close");
     HANDLE h = OpenWriter(R"(C:\stream\failing.bin)");
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    LookupHandleAs<FileObject>(h)->transfer = FailingTransfer;
+    LookupHandleAs<FileObject>(h)->JudgeWritesBy(FailingDisk);
     for (DWORD i = 0; i < 3; ++i) ASSERT_TRUE(WritePattern(h, i * kChunk, kChunk));
-    ASSERT_TRUE(LookupHandleAs<FileObject>(h)->WritesBehind());
+    ASSERT_TRUE(LookupHandleAs<FileObject>(h)->WritesAsynchronously());
     if (flushFirst) {
       EXPECT_FALSE(FlushFileBuffers(h));
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_DEVICE));
@@ -175,7 +172,7 @@ TEST_F(UnbufferedStreamTest, FullDiskFailsTheCallItself) {
   std::uint64_t accepted = 0;
   while (WritePattern(h, accepted, kChunk)) accepted += kChunk;
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
-  EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesBehind());
+  EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesAsynchronously());
   EXPECT_GT(accepted, 2u * kChunk);
   // Every write that was accepted is in the file.
   EXPECT_TRUE(CloseHandle(h));
@@ -195,6 +192,53 @@ TEST_F(UnbufferedStreamTest, ExitWithoutCloseLosesNothing) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_TRUE(test::ReadHostFile(HostC("stream/unclosed.bin")) == Pattern(std::uint64_t{chunks} * kChunk));
+}
+
+TEST_F(UnbufferedStreamTest, KilledWriterLosesNothingItsCallsTook) {
+  // Killed the moment its last WriteFile returned, a writer has lost nothing: the kernel owned the
+  // data. Several rounds, since the kernel's state at the kill differs each time.
+  const DWORD chunks = 48;
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EXIT(
+        {
+          HANDLE h = OpenWriter(R"(C:\stream\killed.bin)");
+          for (DWORD i = 0; i < chunks; ++i) {
+            if (!WritePattern(h, std::uint64_t{i} * kChunk, kChunk)) std::_Exit(1);
+          }
+          raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_TRUE(test::ReadHostFile(HostC("stream/killed.bin")) == Pattern(std::uint64_t{chunks} * kChunk));
+  }
+}
+
+// Makes io_setup fail with ENOSYS in this process, as in a kernel without native AIO.
+bool RefuseKernelAio() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_setup, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(UnbufferedStreamTest, WithoutKernelAioWritesAreSynchronous) {
+  const DWORD chunks = 16;
+  EXPECT_EXIT(
+      {
+        if (!RefuseKernelAio()) std::_Exit(3);
+        HANDLE h = OpenWriter(R"(C:\stream\synchronous.bin)");
+        for (DWORD i = 0; i < chunks; ++i) {
+          if (!WritePattern(h, std::uint64_t{i} * kChunk, kChunk)) std::_Exit(1);
+        }
+        if (LookupHandleAs<FileObject>(h)->WritesAsynchronously()) std::_Exit(2);
+        std::_Exit(CloseHandle(h) ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(test::ReadHostFile(HostC("stream/synchronous.bin")) == Pattern(std::uint64_t{chunks} * kChunk));
 }
 
 TEST_F(UnbufferedStreamTest, ReadAheadGivesEveryLengthInOrder) {

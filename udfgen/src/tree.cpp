@@ -10,10 +10,18 @@ namespace {
 
 constexpr uint32_t kBlockBytes = 1 << 20;
 
-uint64_t HashName(const UdfNode* parent, const uint8_t* name, uint32_t length) {
+// A 64-bit fingerprint of a name under its parent (FNV-1a, then a finaliser that spreads it).
+uint64_t Fingerprint(const UdfNode* parent, const uint8_t* name, uint32_t length) {
   uint64_t hash = 14695981039346656037ULL ^ reinterpret_cast<uintptr_t>(parent);
   for (uint32_t i = 0; i < length; ++i) hash = (hash ^ name[i]) * 1099511628211ULL;
-  return hash;
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDULL;
+  hash ^= hash >> 33;
+  return hash != 0 ? hash : 1;  // 0 marks an empty slot
+}
+
+bool SameName(const UdfNode* node, const uint8_t* name, uint32_t length) {
+  return node->identifier().identifierLength == length && std::memcmp(node->encodedName(), name, length) == 0;
 }
 
 }  // namespace
@@ -24,52 +32,48 @@ struct UdfTree::Block {
   alignas(8) uint8_t bytes[kBlockBytes];
 };
 
-// Every node but the root, by parent and recorded name: open addressing, at most half full.
+// The fingerprints of every node's name under its parent: open addressing, at most half full, eight
+// bytes a node. A fingerprint that is there already is checked against the parent's children, so
+// the set touches no node unless a name is likely taken.
 class UdfTree::NameIndex {
  public:
   ~NameIndex() { std::free(slots_); }
 
-  // The sibling of `parent` recorded under `name`, or null.
-  const UdfNode* Find(const UdfNode* parent, const uint8_t* name, uint32_t length) const {
-    if (count_ == 0) return nullptr;
-    for (size_t i = HashName(parent, name, length) & mask_;; i = (i + 1) & mask_) {
-      const UdfNode* node = slots_[i];
-      if (node == nullptr) return nullptr;
-      if (node->parent == parent && node->identifier().identifierLength == length &&
-          std::memcmp(node->encodedName(), name, length) == 0)
-        return node;
-    }
+  bool Holds(uint64_t fingerprint) const {
+    if (slots_ == nullptr) return false;
+    for (size_t i = fingerprint & mask_; slots_[i] != 0; i = (i + 1) & mask_)
+      if (slots_[i] == fingerprint) return true;
+    return false;
   }
   // Room for one more; false when the memory for it cannot be had.
   bool Reserve() {
     if (2 * (count_ + 1) <= capacity()) return true;
     const size_t capacity = slots_ == nullptr ? 1024 : 2 * this->capacity();
-    auto** slots = static_cast<UdfNode**>(std::calloc(capacity, sizeof(UdfNode*)));
+    auto* slots = static_cast<uint64_t*>(std::calloc(capacity, sizeof(uint64_t)));
     if (slots == nullptr) return false;
-    UdfNode** old = slots_;
+    uint64_t* old = slots_;
     const size_t oldCapacity = this->capacity();
     slots_ = slots;
     mask_ = capacity - 1;
     for (size_t i = 0; i < oldCapacity; ++i)
-      if (old[i] != nullptr) Place(old[i]);
+      if (old[i] != 0) Place(old[i]);
     std::free(old);
     return true;
   }
-  void Insert(UdfNode* node) {
-    Place(node);
+  void Insert(uint64_t fingerprint) {
+    Place(fingerprint);
     ++count_;
   }
 
  private:
   size_t capacity() const { return slots_ == nullptr ? 0 : mask_ + 1; }
-  void Place(UdfNode* node) {
-    const uint32_t length = node->identifier().identifierLength;
-    size_t i = HashName(node->parent, node->encodedName(), length) & mask_;
-    while (slots_[i] != nullptr) i = (i + 1) & mask_;
-    slots_[i] = node;
+  void Place(uint64_t fingerprint) {
+    size_t i = fingerprint & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = fingerprint;
   }
 
-  UdfNode** slots_ = nullptr;
+  uint64_t* slots_ = nullptr;
   size_t mask_ = 0;
   size_t count_ = 0;
 };
@@ -120,9 +124,14 @@ UdfNode* UdfTree::Add(UdfNode* parent, bool isDirectory, const WCHAR* name, uint
     *error = KYUDF_E_NO_MEMORY;
     return nullptr;
   }
-  if (names_->Find(parent, encoded, nameBytes) != nullptr) {
-    *error = KYUDF_E_NAME_TAKEN;
-    return nullptr;
+  const uint64_t fingerprint = Fingerprint(parent, encoded, nameBytes);
+  if (names_->Holds(fingerprint)) {
+    for (const UdfNode* sibling = parent->firstChild; sibling != nullptr; sibling = sibling->nextSibling) {
+      if (SameName(sibling, encoded, nameBytes)) {
+        *error = KYUDF_E_NAME_TAKEN;
+        return nullptr;
+      }
+    }
   }
   // The whole descriptor, 38 bytes and the name, is a multiple of 4 bytes.
   const uint32_t fieldLength =
@@ -162,7 +171,7 @@ UdfNode* UdfTree::Add(UdfNode* parent, bool isDirectory, const WCHAR* name, uint
   const uint32_t parentSectors = DataSectors(parent);
   parent->informationLength += node->identifierSize();
   metadataSectors_ += DataSectors(parent) - parentSectors;
-  names_->Insert(node);
+  names_->Insert(fingerprint);
   return node;
 }
 

@@ -88,6 +88,7 @@ typedef INT_PTR (*FARPROC)();
 #define TRUE 1
 #define FALSE 0
 #define MAX_PATH 260
+#define ANYSIZE_ARRAY 1
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define INFINITE 0xFFFFFFFFu
 

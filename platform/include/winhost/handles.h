@@ -4,6 +4,7 @@
 // HANDLE. A handle keeps its object alive; CloseHandle removes the handle, and the object is destroyed
 // when its last handle is closed and no call that looked it up is still using it. Thread-safe.
 #include <memory>
+#include <string>
 
 #include "win32/base.h"
 
@@ -16,8 +17,11 @@ class KernelObject {
   // to a child as its standard handle.
   virtual int Descriptor() const { return -1; }
   // Called by CloseHandle once the handle is gone: work the object still owes its callers is finished
-  // here (a file's queued writes), and its failure, a Windows error, makes CloseHandle fail.
+  // here (a file's writes in flight), and its failure, a Windows error, makes CloseHandle fail.
   virtual DWORD FinishPending() { return 0; }
+  // What a child process needs to make the object again from the same descriptor when it inherits
+  // the handle (winhost/files.h, InheritedFile); empty for an object that cannot be inherited.
+  virtual std::string InheritanceRecord() const { return {}; }
 };
 
 // Registers the object and returns its new handle (never null, never INVALID_HANDLE_VALUE).

@@ -3,56 +3,92 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "share_modes.h"
 
 namespace winhost {
 namespace {
-constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
-}
 
-FileObject::FileObject(int fd, Kind kind, DWORD rights, std::string hostPath)
-    : fd_(fd), kind_(kind), rights_(rights), hostPath_(std::move(hostPath)) {}
+constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
+
+// The plain unbuffered writes after which a handle submits its writes to the kernel's queue: a file
+// of a chunk or two is written before the queue would have been set up.
+constexpr std::uint64_t kAsyncAfter = 2 * 65536;
+
+}  // namespace
+
+FileObject::FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, const Options& options)
+    : host_(fd, options.direct),
+      kind_(kind),
+      rights_(rights),
+      hostPath_(std::move(hostPath)),
+      unbuffered_(options.unbuffered),
+      deleteOnClose_(options.deleteOnClose),
+      shareMode_(options.shareMode),
+      sizeAtOpen_(options.sizeAtOpen) {}
 
 FileObject::~FileObject() {
-  writer_.reset();  // everything queued reaches the file before it is closed
-  if (deleteOnClose && !hostPath_.empty()) {
+  writer_.reset();  // everything in flight lands before the descriptor is closed
+  reader_.reset();
+  if (deleteOnClose_ && !hostPath_.empty()) {
     // Only if the name still belongs to this file.
     struct stat open, named;
-    if (fstat(fd_, &open) == 0 && stat(hostPath_.c_str(), &named) == 0 && open.st_ino == named.st_ino &&
+    if (fstat(fd(), &open) == 0 && stat(hostPath_.c_str(), &named) == 0 && open.st_ino == named.st_ino &&
         open.st_dev == named.st_dev) {
       unlink(hostPath_.c_str());
     }
   }
-  close(fd_);
+  close(fd());
 }
 
 int FileObject::Descriptor() const {
-  std::lock_guard lock(io);
+  std::lock_guard lock(io_);
   DrainWrites();
   writer_.reset();
   writesSynchronously_ = true;
-  return fd_;
+  return host_.fd();
 }
 
 DWORD FileObject::FinishPending() {
-  std::lock_guard lock(io);
+  std::lock_guard lock(io_);
   return DrainWrites();
 }
 
-bool FileObject::MayWriteBehind() const {
-  return unbuffered && kind_ == Kind::Disk && rights_ == share::kWrite && !writesSynchronously_ &&
-         !(shareMode & (share::kRead | share::kWrite));
+std::string FileObject::InheritanceRecord() const {
+  return std::to_string(host_.fd()) + ':' + std::to_string(rights_) + ':' + (unbuffered_ ? '1' : '0');
 }
 
-bool FileObject::MayReadAhead() const {
-  return unbuffered && kind_ == Kind::Disk && (rights_ & share::kRead) && !(rights_ & share::kWrite) &&
-         !(shareMode & share::kWrite);
+std::unique_lock<std::mutex> FileObject::CallLock() const {
+  return kind_ == Kind::Disk ? std::unique_lock(io_) : std::unique_lock<std::mutex>();
 }
 
-WriteBehind* FileObject::Writer() {
+off_t FileObject::StableSize() const {
+  const bool stable = unbuffered_ && kind_ == Kind::Disk && (rights_ & share::kRead) && !(rights_ & share::kWrite) &&
+                      !(shareMode_ & share::kWrite);
+  return stable ? sizeAtOpen_ : -1;
+}
+
+ReadAhead* FileObject::ReadAheadFor(off_t offset, DWORD length) {
+  if (StableSize() < 0 || offset != nextInOrder_) return nullptr;
+  if (!reader_) {
+    // A read that reaches the end of the file at once goes straight into the caller's buffer.
+    if (offset + static_cast<off_t>(length) >= sizeAtOpen_) return nullptr;
+    reader_ = std::make_unique<ReadAhead>(host_, sizeAtOpen_);
+  }
+  return reader_->ok() && length < reader_->size() ? reader_.get() : nullptr;
+}
+
+bool FileObject::MayWriteAsynchronously() const {
+  return unbuffered_ && kind_ == Kind::Disk && rights_ == share::kWrite && !writesSynchronously_ &&
+         !(shareMode_ & (share::kRead | share::kWrite));
+}
+
+AsyncWriter* FileObject::AsyncWriterFor() {
+  if (!MayWriteAsynchronously() || writtenInOrder_ < kAsyncAfter) return nullptr;
   if (!writer_) {
-    writer_ = std::make_unique<WriteBehind>(*this, transfer);
-    if (!writer_->running()) {
+    writer_ = std::make_unique<AsyncWriter>(host_, writeOutcome_);
+    if (!writer_->ok()) {
       writer_.reset();
       writesSynchronously_ = true;  // not tried again at every call
     }
@@ -60,20 +96,9 @@ WriteBehind* FileObject::Writer() {
   return writer_.get();
 }
 
-ReadAhead* FileObject::Reader() {
-  if (!reader_) reader_ = std::make_unique<ReadAhead>();
-  return reader_->ok() ? reader_.get() : nullptr;
-}
-
 DWORD FileObject::DrainWrites() const {
   if (writer_ && writeError_ == ERROR_SUCCESS) writeError_ = writer_->Settle();
   return writeError_;
-}
-
-void FileObject::FallBackToBuffered() {
-  if (!direct.exchange(false)) return;
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_DIRECT);
 }
 
 FILETIME FileTimeOf(const struct timespec& ts) {

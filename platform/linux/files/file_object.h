@@ -6,99 +6,98 @@
 #include <windows.h>
 #include <winhost/handles.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "async_writer.h"
+#include "direct_file.h"
 #include "read_ahead.h"
-#include "write_behind.h"
 
 namespace winhost {
-
-// Volume sector size of the machine's drives: FILE_FLAG_NO_BUFFERING transfers are whole sectors at
-// sector-aligned offsets from sector-aligned buffers.
-constexpr DWORD kSectorSize = 512;
-
-// Bytes rounded up to whole sectors.
-inline std::size_t WholeSectors(off_t bytes) {
-  return static_cast<std::size_t>((bytes + kSectorSize - 1) / kSectorSize * kSectorSize);
-}
 
 class FileObject : public KernelObject {
  public:
   enum class Kind { Disk, Directory, Pipe, Character };
 
-  FileObject(int fd, Kind kind, DWORD rights, std::string hostPath);
+  // How the handle was opened, beyond its descriptor and rights.
+  struct Options {
+    bool unbuffered = false;  // FILE_FLAG_NO_BUFFERING: the alignment rules apply
+    bool direct = false;      // the descriptor bypasses the page cache (O_DIRECT)
+    bool deleteOnClose = false;
+    DWORD shareMode = 0;  // what the opener lets other opens do (share::kRead, ...)
+    off_t sizeAtOpen = 0;
+  };
+
+  FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, const Options& options);
   ~FileObject() override;
 
-  // The descriptor for another process to use (a child's standard handle): queued writes are finished
-  // first, and from then on none are queued, since the other process shares the file position.
+  // The descriptor for another process to use (a child's standard handle): writes in flight land
+  // first, and from then on the handle writes synchronously, since the other process shares the
+  // file position.
   int Descriptor() const override;
-  // CloseHandle: finishes the queued writes; the error of a write that failed after its call returned.
+  // CloseHandle: waits for the writes in flight; the error of a write that failed after its call
+  // returned.
   DWORD FinishPending() override;
+  // "<descriptor>:<rights>:<unbuffered>" (handle_inheritance.h).
+  std::string InheritanceRecord() const override;
 
-  // The descriptor for this handle's own calls.
-  int fd() const { return fd_; }
   Kind kind() const { return kind_; }
   // Rights held, as share::kRead/kWrite/kDelete bits.
   DWORD rights() const { return rights_; }
   const std::string& hostPath() const { return hostPath_; }
-
-  // FILE_FLAG_NO_BUFFERING: the alignment rules apply; `direct` while the host descriptor bypasses the page
-  // cache (O_DIRECT), cleared for good when the host file system refuses a direct transfer.
-  bool unbuffered = false;
-  std::atomic<bool> direct{false};
-  bool deleteOnClose = false;
-  // What the opener lets other opens of the file do (FILE_SHARE_* bits), and the file's size then.
-  DWORD shareMode = 0;
-  off_t sizeAtOpen = 0;
-
-  // Turns O_DIRECT off on the descriptor; later transfers go through the page cache.
-  void FallBackToBuffered();
+  bool unbuffered() const { return unbuffered_; }
+  // The descriptor and its transfers, for the handle's own calls.
+  DirectFile& host() { return host_; }
+  int fd() const { return host_.fd(); }
 
   // Serialises the calls on a disk file's handles, as Windows does for a file opened for synchronous
-  // I/O; every member below is used under it.
-  mutable std::mutex io;
+  // I/O (pipes and devices block in their calls and take none); everything below runs under it.
+  std::unique_lock<std::mutex> CallLock() const;
 
-  // Unbuffered streams (read_ahead.h, write_behind.h). A handle that only writes, to a file that no
-  // other open may read or write, queues its writes once it has written a couple of chunks front to
-  // back; a handle that only reads, a file that no open may write, reads ahead.
-  bool MayWriteBehind() const;
-  bool MayReadAhead() const;
-  // The write-behind, started on first use; null when the handle writes synchronously.
-  WriteBehind* Writer();
-  bool WritesBehind() const { return writer_ != nullptr; }
-  // The read-ahead window, made on first use; null when its memory cannot be had.
-  ReadAhead* Reader();
-  bool HasReader() const { return reader_ != nullptr; }
-  // Waits until the queued writes are in the file; the error of a write that failed after its call
+  // An unbuffered read front to back, of a file nobody can change, that does not reach the end of
+  // the file at once: the read-ahead that serves it; otherwise null.
+  ReadAhead* ReadAheadFor(off_t offset, DWORD length);
+  // The size of a file that nobody can change while the handle exists, or -1: reads ask for no more
+  // than it holds, since a direct read past the end zero-fills the rest of the buffer first.
+  off_t StableSize() const;
+  // Where an unbuffered read ended; a read that starts there reads front to back.
+  void ReadEnded(off_t end) { nextInOrder_ = end; }
+
+  // An unbuffered write by position, by a handle that only writes to a file no other open may read
+  // or write, once it has written a couple of chunks front to back (smaller files never set up the
+  // kernel's queue): the writer that submits it; otherwise null.
+  AsyncWriter* AsyncWriterFor();
+  void WroteInOrder(DWORD bytes) { writtenInOrder_ += bytes; }
+  bool WritesAsynchronously() const { return writer_ != nullptr; }
+  // Waits until the writes in flight have landed; the error of a write that failed after its call
   // returned, which every later drain reports again.
   DWORD DrainWrites() const;
 
-  // Bytes written front to back by plain WriteFile calls: the write-behind starts after a few chunks,
-  // so small files never start a thread.
-  std::uint64_t writtenInOrder = 0;
-  // Where the last plain ReadFile ended: a read that starts there reads front to back.
-  off_t nextInOrder = 0;
-  // How the write-behind moves data to the file (tests put a failing stand-in here).
-  WriteBehind::Transfer transfer = ::pwrite;
+  // How the kernel's results of writes are judged (tests put a stand-in that fails here).
+  void JudgeWritesBy(AsyncWriter::Outcome outcome) { writeOutcome_ = outcome; }
 
  private:
-  int fd_;
+  bool MayWriteAsynchronously() const;
+
+  mutable DirectFile host_;
   Kind kind_;
   DWORD rights_;
   std::string hostPath_;
-  // Changed by Descriptor() too, which ends the write-behind for good.
-  mutable std::unique_ptr<WriteBehind> writer_;
+  bool unbuffered_;
+  bool deleteOnClose_;
+  DWORD shareMode_;
+  off_t sizeAtOpen_;
+  mutable std::mutex io_;
+  std::uint64_t writtenInOrder_ = 0;
+  off_t nextInOrder_ = 0;
+  // Changed by Descriptor() too, which ends the asynchronous writing for good.
+  mutable std::unique_ptr<AsyncWriter> writer_;
   mutable DWORD writeError_ = ERROR_SUCCESS;
   mutable bool writesSynchronously_ = false;
+  AsyncWriter::Outcome writeOutcome_ = [](long result) { return result; };
   std::unique_ptr<ReadAhead> reader_;
 };
-
-// The object of a file handle inherited from the parent process: its descriptor and its rights
-// (share::kRead, ...). Null when the descriptor is not open.
-std::shared_ptr<FileObject> InheritedFile(int fd, DWORD rights);
 
 // FILETIME of a host time stamp.
 FILETIME FileTimeOf(const struct timespec& ts);

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
+#include "devices/device_object.h"
 #include "file_object.h"
 #include "share_modes.h"
 #include "utf16.h"
@@ -52,15 +54,6 @@ bool UnbufferedTransferAllowed(const void* buffer, DWORD length, off_t offset) {
   return Aligned(buffer) && length % kSectorSize == 0 && offset % kSectorSize == 0;
 }
 
-// The plain unbuffered writes after which a handle queues its writes (write_behind.h): a file of a
-// chunk or two is written before a thread would have started.
-constexpr std::uint64_t kWriteBehindAfter = 2 * 65536;
-
-// Serialises the calls on a disk file's handles; pipes and devices block in their calls and take none.
-std::unique_lock<std::mutex> CallLock(const FileObject& file) {
-  return file.kind() == FileObject::Kind::Disk ? std::unique_lock(file.io) : std::unique_lock<std::mutex>();
-}
-
 off_t OffsetOf(const OVERLAPPED* overlapped) {
   return static_cast<off_t>((static_cast<std::uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
 }
@@ -97,22 +90,32 @@ bool SetStatusFlags(int fd, int extra, bool direct) {
   return false;
 }
 
+// A handle's object for a descriptor that this process did not open itself. The opener's share mode is
+// not known here: as far as this handle knows, others may do anything (which also keeps it from
+// writing asynchronously or reading ahead behind another process's back).
+std::shared_ptr<FileObject> FileOfDescriptor(int fd, DWORD rights, bool unbuffered) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return nullptr;
+  FileObject::Options options;
+  options.unbuffered = unbuffered;
+  options.direct = (fcntl(fd, F_GETFL) & O_DIRECT) != 0;  // O_DIRECT belongs to the open, shared with the parent
+  options.shareMode = share::kRead | share::kWrite | share::kDelete;
+  return std::make_shared<FileObject>(fd, KindOf(st), rights, std::string(), options);
+}
+
 }  // namespace
 
 HANDLE RegisterDescriptor(int fd, DWORD access, bool inheritable) {
-  std::shared_ptr<FileObject> file = InheritedFile(fd, RightsOf(access));
+  std::shared_ptr<FileObject> file = FileOfDescriptor(fd, RightsOf(access), false);
   return file ? RegisterHandle(std::move(file), inheritable) : nullptr;
 }
 
-std::shared_ptr<FileObject> InheritedFile(int fd, DWORD rights) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return nullptr;
-  auto file = std::make_shared<FileObject>(fd, KindOf(st), rights, std::string());
-  file->direct = (fcntl(fd, F_GETFL) & O_DIRECT) != 0;  // O_DIRECT belongs to the open, shared with the parent
-  // The opener's share mode is not known here: as far as this handle knows, others may do anything
-  // (which also keeps it from queuing writes or reading ahead behind the other process's back).
-  file->shareMode = share::kRead | share::kWrite | share::kDelete;
-  return file;
+std::shared_ptr<KernelObject> InheritedFile(const std::string& record) {
+  int fd = -1, unbuffered = 0;
+  unsigned long rights = 0;
+  if (std::sscanf(record.c_str(), "%d:%lu:%d", &fd, &rights, &unbuffered) != 3 || fd < 3) return nullptr;
+  if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return nullptr;
+  return FileOfDescriptor(fd, static_cast<DWORD>(rights), unbuffered != 0);
 }
 
 }  // namespace winhost
@@ -126,6 +129,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  // Device paths (a drive letter's device, a CD-ROM device or interface) open devices, not files.
+  bool isDevice = false;
+  const HANDLE device = devices::OpenDevice(fileName, access, disposition, &isDevice);
+  if (isDevice) return device;
   std::string host;
   if (const DWORD error = MapToHostPath(fileName, host)) {
     SetLastError(error);
@@ -195,12 +202,13 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     FailWithErrno(error);
     return INVALID_HANDLE_VALUE;
   }
-  auto file = std::make_shared<FileObject>(fd, KindOf(opened), rights, host);
-  file->unbuffered = unbuffered;
-  file->direct = direct;
-  file->shareMode = shared;
-  file->sizeAtOpen = truncate ? 0 : opened.st_size;
-  file->deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
+  FileObject::Options options;
+  options.unbuffered = unbuffered;
+  options.direct = direct;
+  options.shareMode = shared;
+  options.sizeAtOpen = truncate ? 0 : opened.st_size;
+  options.deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
+  auto file = std::make_shared<FileObject>(fd, KindOf(opened), rights, host, options);
   HANDLE handle = RegisterHandle(std::move(file), security && security->bInheritHandle);
   // Opening or replacing an existing file succeeds with ERROR_ALREADY_EXISTS, creating one with success.
   SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
@@ -214,45 +222,35 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   if (!file) return FALSE;
   if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
   if (!(file->rights() & share::kRead)) return Fail(ERROR_ACCESS_DENIED);
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   const int fd = file->fd();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
   auto* out = static_cast<char*>(buffer);
-  if (file->unbuffered) {
+  if (file->unbuffered()) {
     if (!overlapped) offset = lseek(fd, 0, SEEK_CUR);
     // After a short read at the end the position is unaligned; the next read still finds the end.
     struct stat st;
     const bool atEnd = !overlapped && offset % kSectorSize != 0 && fstat(fd, &st) == 0 && offset >= st.st_size;
     if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : offset)) return Fail(ERROR_INVALID_PARAMETER);
     // A file read front to back in pieces smaller than the window is read ahead (read_ahead.h).
-    ReadAhead* window = nullptr;
-    if (!overlapped && file->MayReadAhead() && offset == file->nextInOrder &&
-        (file->HasReader() || offset + static_cast<off_t>(length) < file->sizeAtOpen)) {
-      window = file->Reader();
-    }
-    if (window && length < window->size()) {
+    if (ReadAhead* window = overlapped ? nullptr : file->ReadAheadFor(offset, length)) {
       DWORD done = 0;
-      const DWORD error = window->Read(*file, offset, out, length, &done);
+      const DWORD error = window->Read(offset, out, length, &done);
       lseek(fd, offset + done, SEEK_SET);
-      file->nextInOrder = offset + done;
+      file->ReadEnded(offset + done);
       if (bytesRead) *bytesRead = done;
       return error == ERROR_SUCCESS ? TRUE : Fail(error);
     }
   }
   // A direct read past the end fills the rest of the caller's buffer with zeros first: where nobody can
   // change the file, the read asks for no more than the file holds (a 4 KiB file read 64 KiB at a time).
-  const off_t stableEnd = file->unbuffered && file->MayReadAhead() ? file->sizeAtOpen : 0;
+  const off_t stableEnd = file->StableSize();
   DWORD total = 0;
   while (total < length) {
     std::size_t want = length - total;
     if (offset + total < stableEnd) want = std::min<std::size_t>(want, WholeSectors(stableEnd - (offset + total)));
-    const ssize_t n = overlapped ? pread(fd, out + total, want, offset + total) : read(fd, out + total, want);
+    const ssize_t n = file->host().Read(out + total, want, overlapped ? offset + total : -1);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EINVAL && file->direct) {
-        file->FallBackToBuffered();
-        continue;
-      }
       if (bytesRead) *bytesRead = total;
       return FailWithErrno(errno);
     }
@@ -262,7 +260,7 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   }
   if (bytesRead) *bytesRead = total;
   if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
-  if (file->unbuffered) file->nextInOrder = offset + total;
+  if (file->unbuffered()) file->ReadEnded(offset + total);
   if (total == 0 && length > 0 && file->kind() == FileObject::Kind::Pipe) return Fail(ERROR_BROKEN_PIPE);
   return TRUE;
 }
@@ -273,37 +271,28 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   if (!file) return FALSE;
   if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   const int fd = file->fd();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
-  bool countInOrder = false;
-  if (file->unbuffered) {
+  if (file->unbuffered()) {
     if (!overlapped) offset = lseek(fd, 0, SEEK_CUR);
     if (!UnbufferedTransferAllowed(buffer, length, offset)) return Fail(ERROR_INVALID_PARAMETER);
-    // A handle that has written a few chunks front to back queues the rest (write_behind.h).
-    countInOrder = !overlapped && file->MayWriteBehind();
-    if (countInOrder && file->writtenInOrder >= kWriteBehindAfter) {
-      if (WriteBehind* writer = file->Writer()) {
-        if (const DWORD error = writer->Write(offset, buffer, length)) return Fail(error);
-        lseek(fd, offset + length, SEEK_SET);
-        if (bytesWritten) *bytesWritten = length;
-        return TRUE;
-      }
+    // A handle that has written a few chunks front to back hands its writes to the kernel
+    // (async_writer.h): the call returns once the kernel owns the data.
+    if (AsyncWriter* writer = overlapped ? nullptr : file->AsyncWriterFor()) {
+      if (const DWORD error = writer->Write(offset, buffer, length)) return Fail(error);
+      lseek(fd, offset + length, SEEK_SET);
+      if (bytesWritten) *bytesWritten = length;
+      return TRUE;
     }
-    // Data queued earlier reaches the file first; a queued write that failed fails this one too.
+    // Writes in flight land first; one that failed fails this one too.
     if (const DWORD error = file->DrainWrites()) return Fail(error);
   }
   const auto* in = static_cast<const char*>(buffer);
   DWORD total = 0;
   while (total < length) {
-    const std::size_t want = length - total;
-    const ssize_t n = overlapped ? pwrite(fd, in + total, want, offset + total) : write(fd, in + total, want);
+    const ssize_t n = file->host().Write(in + total, length - total, overlapped ? offset + total : -1);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EINVAL && file->direct) {
-        file->FallBackToBuffered();
-        continue;
-      }
       if (bytesWritten) *bytesWritten = total;
       return FailWithErrno(errno);
     }
@@ -311,7 +300,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   }
   if (bytesWritten) *bytesWritten = total;
   if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
-  if (countInOrder) file->writtenInOrder += total;
+  if (file->unbuffered() && !overlapped) file->WroteInOrder(total);
   return TRUE;
 }
 
@@ -319,7 +308,7 @@ BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
   auto file = FileOf(handle);
   if (!file) return FALSE;
   if (method > FILE_END) return Fail(ERROR_INVALID_PARAMETER);
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   const int fd = file->fd();
   off_t base = 0;
   if (method == FILE_CURRENT) {
@@ -352,7 +341,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
 BOOL WINAPI GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   file->DrainWrites();
   struct stat st;
   if (fstat(file->fd(), &st) != 0) return FailWithErrno(errno);
@@ -372,7 +361,7 @@ BOOL WINAPI SetEndOfFile(HANDLE handle) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   file->DrainWrites();  // queued data must not land past the new end
   const off_t position = lseek(file->fd(), 0, SEEK_CUR);
   if (position < 0 || ftruncate(file->fd(), position) != 0) return FailWithErrno(errno);
@@ -383,7 +372,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   if (const DWORD error = file->DrainWrites()) return Fail(error);
   if (fsync(file->fd()) != 0 && errno != EINVAL && errno != EROFS) return FailWithErrno(errno);
   return TRUE;
@@ -392,7 +381,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
 BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME access, LPFILETIME write) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   file->DrainWrites();  // the last write time counts every write made so far
   struct stat st;
   if (fstat(file->fd(), &st) != 0) return FailWithErrno(errno);
@@ -411,7 +400,7 @@ BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* /*creation*/, const FILET
   times[0].tv_nsec = times[1].tv_nsec = UTIME_OMIT;
   if (access) times[0] = TimespecOf(*access);
   if (write) times[1] = TimespecOf(*write);
-  const auto lock = CallLock(*file);
+  const auto lock = file->CallLock();
   file->DrainWrites();  // a queued write landing later would change the time again
   if (futimens(file->fd(), times) != 0) return FailWithErrno(errno);
   return TRUE;

@@ -2,16 +2,14 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 
-#include "files/file_object.h"
+#include <winhost/files.h>
+
 #include "handle_inheritance.h"
 
 namespace winhost {
@@ -90,13 +88,14 @@ Inheritance InheritableHandles() {
   Table& t = TheTable();
   std::lock_guard lock(t.mutex);
   for (const auto& [value, entry] : t.entries) {
-    const auto* file = dynamic_cast<const FileObject*>(entry.object.get());
+    if (!entry.inheritable) continue;
     // Descriptors 0 to 2 are the standard handles, which every child gets.
-    if (!entry.inheritable || !file || file->Descriptor() < 3) continue;
+    const int fd = entry.object->Descriptor();
+    const std::string record = entry.object->InheritanceRecord();
+    if (fd < 3 || record.empty()) continue;
     if (!inheritance.variable.empty()) inheritance.variable += ';';
-    inheritance.variable += std::to_string(value) + ':' + std::to_string(file->Descriptor()) + ':' +
-                            std::to_string(file->rights()) + ':' + (file->unbuffered ? '1' : '0');
-    inheritance.descriptors.push_back(file->Descriptor());
+    inheritance.variable += std::to_string(value) + ':' + record;
+    inheritance.descriptors.push_back(fd);
   }
   return inheritance;
 }
@@ -106,18 +105,17 @@ std::vector<std::pair<std::uintptr_t, std::shared_ptr<KernelObject>>> InheritedH
   const char* variable = std::getenv(kInheritedHandlesVariable);
   std::string_view rest = variable ? variable : "";
   while (!rest.empty()) {
-    const std::string item(rest.substr(0, rest.find(';')));
+    const std::string_view item = rest.substr(0, rest.find(';'));
     rest.remove_prefix(std::min(rest.size(), item.size() + 1));
-    unsigned long long value = 0;
-    unsigned long rights = 0;
-    int fd = -1, unbuffered = 0;
-    if (std::sscanf(item.c_str(), "%llu:%d:%lu:%d", &value, &fd, &rights, &unbuffered) != 4 || fd < 3) continue;
-    // A descriptor that is not open here (a variable the process did not get from its parent) names nothing.
-    if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) continue;
-    if (std::shared_ptr<FileObject> file = InheritedFile(fd, static_cast<DWORD>(rights))) {
-      file->unbuffered = unbuffered != 0;
-      inherited.emplace_back(static_cast<std::uintptr_t>(value), std::move(file));
-    }
+    const size_t colon = item.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string value(item.substr(0, colon));
+    char* end = nullptr;
+    const unsigned long long handle = std::strtoull(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0') continue;
+    // A record naming a descriptor that is not open here (not from the parent) names nothing.
+    if (std::shared_ptr<KernelObject> object = InheritedFile(std::string(item.substr(colon + 1))))
+      inherited.emplace_back(static_cast<std::uintptr_t>(handle), std::move(object));
   }
   return inherited;
 }

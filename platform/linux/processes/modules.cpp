@@ -1,5 +1,6 @@
 // The program's own module and the system libraries of the machine. A system library is a table
 // of entry points, each present from the Windows version that introduced it on.
+#include <setupapi.h>
 #include <windows.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
@@ -40,8 +41,19 @@ const EntryPoint kKernel32[] = {
     {"GetNativeSystemInfo", Entry(&GetNativeSystemInfo), 5, 1},
 };
 
+// The setup API's device enumeration, loaded at run time by programs that look for drives.
+const EntryPoint kSetupApi[] = {
+    {"SetupDiGetClassDevsW", Entry(&SetupDiGetClassDevsW), 5, 0},
+    {"SetupDiEnumDeviceInfo", Entry(&SetupDiEnumDeviceInfo), 5, 0},
+    {"SetupDiEnumDeviceInterfaces", Entry(&SetupDiEnumDeviceInterfaces), 5, 0},
+    {"SetupDiGetDeviceInterfaceDetailW", Entry(&SetupDiGetDeviceInterfaceDetailW), 5, 0},
+    {"SetupDiGetDeviceRegistryPropertyW", Entry(&SetupDiGetDeviceRegistryPropertyW), 5, 0},
+    {"SetupDiDestroyDeviceInfoList", Entry(&SetupDiDestroyDeviceInfoList), 5, 0},
+};
+
 const SystemLibrary kLibraries[] = {
     {u"kernel32", kKernel32, sizeof(kKernel32) / sizeof(kKernel32[0])},
+    {u"setupapi", kSetupApi, sizeof(kSetupApi) / sizeof(kSetupApi[0])},
 };
 
 // Module handles: the own module is the address of this marker; a system library is the address

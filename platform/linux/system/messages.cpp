@@ -136,6 +136,7 @@ constexpr Message kMessages[] = {
            u"again.\r\n"},
     {1223, u"The operation was canceled by the user.\r\n"},
     {1300, u"Not all privileges or groups referenced are assigned to the caller.\r\n"},
+    {1306, u"Indicates two revision levels are incompatible.\r\n"},
     {1314, u"A required privilege is not held by the client.\r\n"},
     {1326, u"The user name or password is incorrect.\r\n"},
     {1327, u"Account restrictions are preventing this user from signing in. For example: blank passwords aren't "

@@ -21,6 +21,7 @@ extern const Verb kReg;
 extern const Verb kRestart;
 extern const Verb kJournal;
 extern const Verb kRun;
+extern const Verb kDrive;
 
 // A wrong argument: the verb prints the message and a hint to --help, and the tool exits with 2.
 struct UsageError {

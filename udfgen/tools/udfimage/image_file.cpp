@@ -107,7 +107,10 @@ bool ImageFile::Check(const fs::path& path, std::string* error) {
 
 bool ImageFile::Create(std::string* error) {
   for (int signal : kSignals) ::signal(signal, RemoveAndDie);
-  std::string name = (target_.parent_path() / ("." + target_.filename().string() + ".udfimage-XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += target_.filename().string();
+  hidden += ".udfimage-XXXXXX";
+  std::string name = (target_.parent_path() / hidden).string();
   if (name.size() >= PATH_MAX) name = (target_.parent_path() / ".udfimage-XXXXXX").string();
   SignalsHeld held;
   descriptor_ = mkostemp(name.data(), O_CLOEXEC);

@@ -1,0 +1,219 @@
+// winhost drive DIR add: a new CD/DVD drive of the machine, made in a folder of its own under a
+// temporary name and put in place whole.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <winhost/machine.h>
+
+#include "drive_tool.h"
+
+namespace winhost::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MediumNames() {
+  std::string names = "none";
+  for (const mmc::MediumType& t : mmc::MediumTypes()) names += std::string(", ") + t.name;
+  return names;
+}
+
+uint32_t NumberOption(Args& args, const char* name, uint32_t otherwise, uint32_t low) {
+  std::string value;
+  if (!TakeOption(args, name, &value)) return otherwise;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(value.c_str(), &end, 0);
+  if (value.empty() || *end || v < low || v > 0xFFFFFFFFul) {
+    throw UsageError{std::string(name) + " takes a number of at least " + std::to_string(low) + ", not '" + value +
+                     "'"};
+  }
+  return static_cast<uint32_t>(v);
+}
+
+std::vector<uint16_t> ListOption(const std::string& name, const std::string& value, int base, uint16_t low) {
+  std::vector<uint16_t> list;
+  std::istringstream in(value);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (base == 10 && !item.empty() && (item.back() == 'x' || item.back() == 'X')) item.pop_back();
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(item.c_str(), &end, base);
+    if (item.empty() || *end || v < low || v > 0xFFFF) throw UsageError{name + ": cannot use '" + item + "'"};
+    list.push_back(static_cast<uint16_t>(v));
+  }
+  if (list.empty()) throw UsageError{name + " needs a list"};
+  return list;
+}
+
+// Copies the content into the medium image, leaving runs of zeros as holes; its size in bytes.
+bool CopyContent(const std::string& from, const std::string& to, uint64_t* size, std::string* error) {
+  std::ifstream in(from, std::ios::binary);
+  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (!in || fd < 0) {
+    if (fd >= 0) close(fd);
+    *error = "cannot read " + from;
+    return false;
+  }
+  std::vector<char> chunk(1 << 20);
+  uint64_t offset = 0;
+  bool ok = true;
+  while (ok && in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const std::size_t n = static_cast<std::size_t>(in.gcount());
+    const bool zeros =
+        std::all_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c == 0; });
+    if (n && !zeros) ok = pwrite(fd, chunk.data(), n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+    offset += n;
+  }
+  ok = ok && in.eof() && ftruncate(fd, static_cast<off_t>(offset)) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) *error = "cannot copy " + from + " into the drive";
+  *size = offset;
+  return ok;
+}
+
+// The lowest device number no drive of the machine has.
+uint32_t FreeDeviceNumber() {
+  std::vector<uint32_t> used;
+  for (char letter : devices::RecorderLetters(MachineRoot())) {
+    mmc::DriveConfig c;
+    std::string why;
+    if (devices::ReadDriveConfig(devices::RecorderFolder(MachineRoot(), letter), &c, &why))
+      used.push_back(c.deviceNumber);
+  }
+  uint32_t n = 0;
+  while (std::find(used.begin(), used.end(), n) != used.end()) ++n;
+  return n;
+}
+
+}  // namespace
+
+int DriveAdd(Args& args) {
+  mmc::DriveConfig config;
+  std::string profile, state = "", content, faultsFile, value;
+  const bool hasProfile = TakeOption(args, "--profile", &profile);
+  const bool hasDevice = TakeOption(args, "--device", &config.hostDevice);
+  TakeOption(args, "--state", &state);
+  TakeOption(args, "--content", &content);
+  TakeOption(args, "--faults", &faultsFile);
+  if (TakeOption(args, "--speeds", &value)) {
+    config.hasSpeeds = true;
+    if (value != "none") config.speeds = ListOption("--speeds", value, 10, 1);
+  }
+  if (TakeOption(args, "--loader", &value)) {
+    if (value != "tray" && value != "popup") throw UsageError{"--loader takes tray or popup, not '" + value + "'"};
+    config.loader = value == "popup" ? mmc::Loader::PopUp : mmc::Loader::Tray;
+  }
+  if (TakeOption(args, "--clock-speed", &value)) {
+    char* end = nullptr;
+    config.clockSpeed = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end || !(config.clockSpeed > 0) || config.clockSpeed > 1e6) {
+      throw UsageError{"--clock-speed takes a number above 0, not '" + value + "'"};
+    }
+  }
+  config.bufferBytes = NumberOption(args, "--buffer", config.bufferBytes, 65536);
+  config.maxTransfer = NumberOption(args, "--max-transfer", config.maxTransfer, 2048);
+  if (TakeFlag(args, "--no-underrun-protection")) config.underrunProtection = false;
+  if (TakeOption(args, "--missing-features", &value))
+    config.missingFeatures = ListOption("--missing-features", value, 16, 0);
+  RejectUnknownOptions(args);
+  if (args.size() != 1) throw UsageError{args.empty() ? "LETTER is missing" : "too many arguments"};
+  const char letter = ParseDriveLetter(args[0]);
+
+  // What goes into the tray.
+  const mmc::MediumType* type = nullptr;
+  if (hasDevice) {
+    if (hasProfile || !state.empty() || !content.empty())
+      throw UsageError{"--device takes no --profile, --state or --content"};
+    if (config.hostDevice.empty() || config.hostDevice[0] != '/')
+      throw UsageError{"--device takes a device path such as /dev/sr0"};
+  } else {
+    if (!hasProfile) throw UsageError{"--profile is missing"};
+    if (profile != "none" && !(type = mmc::FindMediumType(profile))) {
+      throw UsageError{"unknown medium '" + profile + "' (known: " + MediumNames() + ")"};
+    }
+    if (state.empty()) state = content.empty() ? "blank" : "complete";
+    if (state != "blank" && state != "appendable" && state != "complete") {
+      throw UsageError{"--state takes blank, appendable or complete, not '" + state + "'"};
+    }
+    if (!type && (state != "blank" || !content.empty())) throw UsageError{"an empty drive has no --state or --content"};
+    if (state == "blank" && !content.empty()) throw UsageError{"a blank medium has no --content"};
+    if (type && state != "blank" && content.empty() &&
+        (type->recording == mmc::Recording::Sequential || type->recording == mmc::Recording::ReadOnly)) {
+      throw UsageError{std::string("a ") + state + " " + type->name + " needs its --content"};
+    }
+    if (type && type->recording == mmc::Recording::ReadOnly && state != "complete") {
+      throw UsageError{std::string(type->name) + " is read-only: its state is complete"};
+    }
+  }
+  mmc::FaultScript faults;
+  std::string faultText;
+  if (!faultsFile.empty()) {
+    std::ifstream in(faultsFile);
+    if (!in) return Fail("drive: cannot read " + faultsFile);
+    std::ostringstream s;
+    s << in.rdbuf();
+    faultText = s.str();
+    std::string why;
+    auto parsed = mmc::ParseFaultScript(faultText, &why);
+    if (!parsed) throw UsageError{faultsFile + ": " + why};
+  }
+
+  const std::string root = MachineRoot();
+  const char lower = static_cast<char>(letter - 'A' + 'a');
+  std::error_code ec;
+  if (fs::exists(root + "/drives/" + std::string(1, lower), ec)) {
+    return Fail("drive: " + std::string(1, letter) + ": is a disk drive of the machine");
+  }
+  const std::string folder = devices::RecorderFolder(root, letter);
+  if (fs::exists(folder, ec)) return Fail("drive: " + std::string(1, letter) + ": exists already");
+  config.deviceNumber = FreeDeviceNumber();
+  config.serial = "WH" + std::to_string(1000000000 + config.deviceNumber);
+
+  // Everything is made in a partial folder first; a failure leaves no drive behind.
+  const std::string partial = root + "/recorders/." + std::string(1, lower) + ".partial";
+  fs::remove_all(partial, ec);
+  std::string error;
+  const auto failed = [&](const std::string& why) {
+    fs::remove_all(partial, ec);
+    return Fail("drive: " + why);
+  };
+  if (!fs::create_directories(partial, ec)) return failed("cannot make " + partial);
+  if (!devices::WriteDriveConfig(partial, config)) return failed("cannot write " + partial + "/drive.conf");
+  if (!faultText.empty()) {
+    std::ofstream out(partial + "/faults");
+    out << faultText;
+    if (!out.flush()) return failed("cannot write " + partial + "/faults");
+  }
+  if (!hasDevice) {
+    uint64_t bytes = 0;
+    if (!content.empty() && !CopyContent(content, partial + "/medium.img", &bytes, &error)) return failed(error);
+    const uint64_t blocks = (bytes + mmc::kBlockSize - 1) / mmc::kBlockSize;
+    if (type && blocks > type->capacity) {
+      return failed(content + " (" + std::to_string(blocks) + " blocks) does not fit on a " + type->name + " (" +
+                    std::to_string(type->capacity) + " blocks)");
+    }
+    auto session = devices::DriveSession::Open(partial, &error);
+    if (!session) return failed(error);
+    mmc::DriveState& s = session->state().drive;
+    s.medium = state == "blank" ? mmc::Medium(type)
+                                : mmc::Medium::Recorded(type, static_cast<uint32_t>(std::max<uint64_t>(blocks, 1)),
+                                                        state == "complete");
+    s.writePage = mmc::Recorder::DefaultWritePage(s.medium, config.underrunProtection);
+    if (!session->Save()) return failed("cannot write " + partial + "/state");
+  }
+  fs::remove(partial + "/lock", ec);
+  fs::rename(partial, folder, ec);
+  if (ec) return failed("cannot make " + folder + ": " + ec.message());
+  Journal("drive-add", std::string(1, letter) + ": " + (hasDevice ? config.hostDevice : profile + " " + state));
+  return kOk;
+}
+
+}  // namespace winhost::tool
