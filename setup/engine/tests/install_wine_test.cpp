@@ -45,6 +45,9 @@ const std::vector<KnownDifference>& KnownDifferences()
         {"wine", std::regex(R"(\\Services\\qrvvsm    ObjectName    REG_SZ    LocalSystem$)"),
          "Wine's service manager names the account LocalSystem for a kernel driver too; Windows' leaves "
          "ObjectName out for drivers, as the driver installer does on the simulated machine"},
+        {"simulated", std::regex(R"(^file <StartMenu>\\Marlowen\.lnk$)"),
+         "Wine's cscript lacks WScript.Arguments.Named, which mkshortcut.vbs reads, so under wine the script "
+         "stops (reported at site 41) and the console's shortcut is not made"},
         {"wine", std::regex(R"(^file <TargetDir>\\(Corvale\.exe|kysnap64\.dll)$)"), corvale},
         {"wine",
          std::regex(R"(^reg HKEY_CLASSES_ROOT\\(CORVALE\.Proxy|AppID\\corvale\.EXE|AppID\\\{5e2c91d4|CLSID\\\{7D40C2A9|TypeLib\\\{4A9E6F12))"),
