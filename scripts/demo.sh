@@ -2,8 +2,9 @@
 # The main job: builds everything (Linux release preset), makes a demo machine, installs the product
 # into it with the setup engine and prints what the installation did (the uninstall entry, the
 # services, the file types, the start-menu entries and the log), makes a UDF image of a sample tree
-# with udfimage and shows what udfinfo reads in it, and at the end uninstalls the demo installation
-# and shows what waits for the machine's restart.
+# with udfimage and shows what udfinfo reads in it, draws every page of the maintenance wizard in its
+# 11 languages, and at the end uninstalls the demo installation and shows what waits for the
+# machine's restart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -62,6 +63,11 @@ echo "Grüße aus Tamberlin" >"$sample/Sample/Ünïcødé €/grüße.txt"
 echo
 "$build/udfgen/tools/udfimage" -l SAMPLE "$sample/Sample" "$build/sample.udf"
 udfinfo "$build/sample.udf"
+
+# The maintenance wizard's pages, one contact sheet per language.
+echo
+echo "the maintenance wizard, every page, one contact sheet per language:"
+PRESET=linux-release bash scripts/render-wizard-pages.sh 2>/dev/null
 
 # The removal, as the wizard runs it: the installed uninstaller TargetDir\Uninstall.exe. The wizard's
 # program does not read its command line, so the engine's console program stands in for it there.

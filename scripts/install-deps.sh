@@ -16,6 +16,8 @@ packages=(
   fonts-noto-cjk  # CJK glyphs for the wizard's pages rendered offscreen
   libgl-dev ccache
   strace
+  poppler-utils  # pdftotext: the wizard's licence page test reads back what it printed
+  xvfb x11-utils  # an X server and xwininfo: the wizard shown on a display through winhost run
 )
 
 missing=()

@@ -20,7 +20,8 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
        -I"$platform/include" -I"$platform/common/include" -I"$platform/programs")
 clang++ "${flags[@]}" "$here/fuzz_cmdline.cpp" "$platform/linux/processes/cmdline.cpp" -o "$out/fuzz_cmdline"
 clang++ "${flags[@]}" "$here/fuzz_cmd_parse.cpp" "$platform/programs/cmd_parse.cpp" -o "$out/fuzz_cmd_parse"
-clang++ "${flags[@]}" "$here/fuzz_reg_parse.cpp" "$platform/programs/reg_parse.cpp" -o "$out/fuzz_reg_parse"
+clang++ "${flags[@]}" "$here/fuzz_reg_parse.cpp" "$platform/programs/reg_parse.cpp" "$platform/common/src/utf16.cpp" \
+  -o "$out/fuzz_reg_parse"
 clang++ "${flags[@]}" -I"$platform/linux" "$here/fuzz_mmc_cdb.cpp" "$platform"/linux/devices/mmc/*.cpp -o "$out/fuzz_mmc_cdb"
 
 status=0

@@ -2,19 +2,13 @@
 
 #include <optional>
 
+#include "utf16.h"
+
 namespace reg {
 
 namespace {
 
 constexpr uint32_t kRegSz = 1, kRegExpandSz = 2, kRegDword = 4, kRegMultiSz = 7;
-
-// Windows-1252 characters 0x80 to 0x9F; the rest of the upper half is Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char16_t FromCp1252(uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
 
 std::u16string DecodeText(std::string_view bytes, bool& unicode) {
   std::u16string text;
@@ -25,7 +19,7 @@ std::u16string DecodeText(std::string_view bytes, bool& unicode) {
     }
     if (bytes.size() % 2) text.push_back(0xFFFD);  // a stray last byte
   } else {
-    for (char b : bytes) text.push_back(FromCp1252(static_cast<uint8_t>(b)));
+    text = utf16::FromCp1252(bytes);
   }
   return text;
 }
@@ -239,7 +233,7 @@ class Parser {
       // An 8-bit file holds the text of string types in its code page; the registry keeps UTF-16.
       if (!unicode_ && (type == kRegSz || type == kRegExpandSz || type == kRegMultiSz)) {
         std::u16string text;
-        for (uint8_t b : bytes) text.push_back(FromCp1252(b));
+        for (uint8_t b : bytes) text.push_back(utf16::FromCp1252(b));
         bytes.clear();
         PushUtf16(bytes, text);
       }

@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,40 @@ TEST_F(WinhostRun, RunsProgramsOfTheMachineWithTheirExitCodes) {
   ASSERT_EQ(Tool("create " + x86.string() + " --arch x86"), 0);
   EXPECT_FALSE(fs::exists(x86 / "drives/c/Windows/SysWOW64/cmd.exe"));
   EXPECT_EQ(Tool("run " + x86.string() + " --64 -- cmd /c exit 0"), 1);
+}
+
+TEST_F(WinhostRun, PassesTheHostDisplayOn) {
+  ASSERT_EQ(Tool("create " + machine_.string()), 0);
+  const std::string show = "run " + machine_.string() +
+                           " -- /bin/sh -c 'echo $DISPLAY,$WAYLAND_DISPLAY,$XDG_RUNTIME_DIR,$XAUTHORITY,$QT_QPA_PLATFORM,$HOME'";
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XAUTHORITY", "QT_QPA_PLATFORM", "HOME"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+
+  std::string out;
+  EXPECT_EQ(Tool(show, &out), 0);
+  EXPECT_EQ(out, ",,,,,\n");  // no display on the host, none in the machine
+
+  setenv("DISPLAY", ":7", 1);
+  setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+  setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("HOME", base_.c_str(), 1);
+  EXPECT_EQ(Tool(show, &out), 0);
+  EXPECT_EQ(out, ":7,wayland-1,/run/user/1000,,offscreen,\n");  // the host's HOME stays outside
+  // X clients look for their authority under HOME, which a Windows program has not: it is named.
+  std::ofstream(base_ / ".Xauthority") << "cookie";
+  EXPECT_EQ(Tool(show, &out), 0);
+  EXPECT_EQ(out, ":7,wayland-1,/run/user/1000," + (base_ / ".Xauthority").string() + ",offscreen,\n");
+  setenv("XAUTHORITY", "/elsewhere/auth", 1);
+  EXPECT_EQ(Tool(show, &out), 0);
+  EXPECT_EQ(out, ":7,wayland-1,/run/user/1000,/elsewhere/auth,offscreen,\n");
+
+  for (const char* name : names) unsetenv(name);
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(WinhostRun, RestartRunsEachRunOnceCommandOnce) {

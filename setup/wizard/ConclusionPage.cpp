@@ -1,5 +1,7 @@
 #include "ConclusionPage.h"
 
+#include "EngineCalls.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
@@ -62,4 +64,12 @@ void ConclusionPage::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWizardPage::changeEvent(event);
+}
+
+bool ConclusionPage::validatePage()
+{
+    // A refused restart is reported by the request itself; the wizard closes all the same.
+    if (restartButton->isChecked())
+        restartComputer();
+    return true;
 }

@@ -14,6 +14,9 @@ public:
 
     // The operation is done: Cancel is off while the page shows, so Finish is the way out.
     void setVisible(bool visible) override;
+    // Finish: restarts the computer when the user keeps the restart choice; always lets the wizard close.
+    // Closing the window does not come here, so it never restarts.
+    bool validatePage() override;
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "ModePage.h"
 
 #include "Application.h"
+#include "EngineCalls.h"
 #include "InstallString.h"
 #include "LanguageKeys.h"
 #include "UninstallWizard.h"

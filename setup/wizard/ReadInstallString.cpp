@@ -1,5 +1,5 @@
 // The wizard's one read of the machine: the argument line that the engine stored at installation.
-#include "InstallString.h"
+#include "EngineCalls.h"
 
 #include "engine/setup_engine.h"
 

@@ -19,6 +19,12 @@ using View = std::basic_string_view<Unit>;
 String FromUtf8(std::string_view text);
 std::string ToUtf8(View text);
 
+// One byte of 8-bit text in the Windows-1252 code page (the Western code page of Windows): 0x80 to 0x9F
+// are the code page's own characters, the five it leaves undefined their C1 control codes as Windows
+// maps them; every other byte is its Latin-1 character.
+Unit FromCp1252(unsigned char byte);
+String FromCp1252(std::string_view bytes);
+
 // Length of a NUL-terminated string (0 for a null pointer).
 std::size_t Length(const Unit* text);
 

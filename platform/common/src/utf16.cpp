@@ -5,6 +5,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Windows-1252 characters 0x80 to 0x9F; the rest of the upper half is Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
 void AppendCodePoint(String& out, char32_t cp) {
   if (cp >= 0x10000 && cp <= 0x10FFFF) {
     cp -= 0x10000;
@@ -34,6 +40,17 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 }  // namespace
+
+Unit FromCp1252(unsigned char byte) {
+  return static_cast<Unit>(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte);
+}
+
+String FromCp1252(std::string_view bytes) {
+  String text;
+  text.reserve(bytes.size());
+  for (char b : bytes) text.push_back(FromCp1252(static_cast<unsigned char>(b)));
+  return text;
+}
 
 String FromUtf8(std::string_view text) {
   String out;

@@ -1,6 +1,6 @@
 // The wizard window: its pages and paths, its buttons, and its texts in another language.
 #include "PressForward.h"
-#include "StoredLine.h"
+#include "FakeEngine.h"
 #include "UninstallWizard.h"
 #include "WizardState.h"
 #include "WizardTest.h"
@@ -47,7 +47,7 @@ class FrameTest : public QObject
 private slots:
     void init()
     {
-        testStoredLine.clear();
+        resetFakeEngine();
         resetWizardState();
     }
     void settings();
@@ -126,12 +126,19 @@ void FrameTest::paths()
         choose(wizard, operation);
 
     QList<int> walked{wizard.currentId()};
-    while (walked.size() < 8 && pressForward(wizard)) {
-        if (wizard.currentId() == Id::FeaturesPageId && chooseDiagnostics)
+    while (walked.size() < 8) {
+        const int id = wizard.currentId();
+        if (id == Id::FeaturesPageId && chooseDiagnostics)
             WizardState::diagnosticsSelected = true;
-        if (wizard.currentId() == Id::ProgressPageId) {
+        if (id == Id::MWDiagEULAPageId)
+            wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
+        if (id == Id::ProgressPageId) {
+            // The page moves on by itself once the engine has finished.
             QVERIFY(!wizard.button(QWizard::BackButton)->isEnabled());
             QVERIFY(!wizard.button(QWizard::CancelButton)->isEnabled());
+            QTRY_VERIFY(wizard.currentId() != Id::ProgressPageId);
+        } else if (!pressForward(wizard)) {
+            break;
         }
         walked << wizard.currentId();
     }
@@ -169,6 +176,8 @@ void FrameTest::backFromSummary()
     while (wizard.currentId() != Id::InstallPageId) {
         if (wizard.currentId() == Id::FeaturesPageId && chooseDiagnostics)
             WizardState::diagnosticsSelected = true;
+        if (wizard.currentId() == Id::MWDiagEULAPageId)
+            wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
         QVERIFY(pressForward(wizard));
     }
     QVERIFY(wizard.button(QWizard::BackButton)->isEnabled());

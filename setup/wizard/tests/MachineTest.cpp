@@ -1,6 +1,6 @@
 // The stored argument line as the Uninstall program reads it: through the engine, from the registry
 // of a simulated 64-bit machine, as a 32-bit program (the 32-bit registry view).
-#include "InstallString.h"
+#include "EngineCalls.h"
 #include "UninstallWizard.h"
 #include "WizardState.h"
 #include "WizardTest.h"

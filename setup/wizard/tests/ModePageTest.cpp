@@ -1,6 +1,6 @@
 // The mode page's reading of the argument line stored at installation.
 #include "ModePage.h"
-#include "StoredLine.h"
+#include "FakeEngine.h"
 #include "WizardState.h"
 #include "WizardTest.h"
 
@@ -13,7 +13,7 @@ class ModePageTest : public QObject
 private slots:
     void init()
     {
-        testStoredLine.clear();
+        resetFakeEngine();
         resetWizardState();
     }
     void storedLine_data();

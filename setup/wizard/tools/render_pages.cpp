@@ -1,9 +1,12 @@
-// Renders every page of the wizard to PNG files, one set per language, so that the pages can be
-// looked at without a display. Each set shows the wizard as it opens for an installation whose stored
-// argument line holds that LANG value; "en" is the English source texts.
+// Renders every page of the wizard, one contact sheet per language (PNG), so that the pages can be
+// looked at without a display. Each sheet shows the wizard as it opens for an installation whose stored
+// argument line holds that LANG value ("en": the English source texts), along the path that passes every
+// page: Modify with the diagnostic tool newly chosen, the licence, the summary, the progress page while
+// the engine runs, and the conclusion.
 //   wizard-render-pages OUTPUT-FOLDER LANG...      e.g. pages en de ja
 #include "Application.h"
-#include "InstallString.h"
+#include "EngineCalls.h"
+#include "FeaturesPage.h"
 #include "PressForward.h"
 #include "UninstallWizard.h"
 #include "WizardState.h"
@@ -13,12 +16,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QRadioButton>
+#include <QThread>
+#include <QTreeWidget>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
 QString storedLine;
+std::atomic<bool> engineReleased = false;
 
 // The window as a display would show it: a title bar with the icon and the window title (the
 // offscreen platform draws no frame), and the wizard below.
@@ -36,44 +43,109 @@ QImage windowImage(UninstallWizard &wizard)
     return image;
 }
 
+struct Shot {
+    QString caption;
+    QImage image;
+};
+
+// The pages side by side, three to a row, each under its caption.
+QImage contactSheet(const QString &lang, const QList<Shot> &shots)
+{
+    const int columns = 3, gap = 16, caption = 24, heading = 40;
+    QSize cell;
+    for (const Shot &shot : shots)
+        cell = cell.expandedTo(shot.image.size());
+    const int rows = int((shots.size() + columns - 1) / columns);
+    QImage sheet(gap + columns * (cell.width() + gap), heading + rows * (caption + cell.height() + gap),
+                 QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(gap, 0, sheet.width() - 2 * gap, heading), Qt::AlignVCenter,
+                     QStringLiteral("Maintenance wizard, LANG=%1").arg(lang));
+    for (int i = 0; i < shots.size(); ++i) {
+        const QPoint origin(gap + (i % columns) * (cell.width() + gap), heading + (i / columns) * (caption + cell.height() + gap));
+        painter.drawText(QRect(origin, QSize(cell.width(), caption)), Qt::AlignVCenter, shots[i].caption);
+        painter.drawImage(origin + QPoint(0, caption), shots[i].image);
+    }
+    return sheet;
+}
+
 bool renderLanguage(const QDir &folder, const QString &lang)
 {
     storedLine = QStringLiteral("'Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\\Program Files\\Ombrevaltine\\Marlowen' ")
                      .arg(lang);
     WizardState::omitList.clear();
     WizardState::diagnosticsSelected = false;
+    engineReleased = false;
 
     UninstallWizard wizard;
     wizard.show();
-    QCoreApplication::processEvents();  // the language change of the stored line
-    // The path through every page: Modify, with the diagnostic tool newly chosen.
+    QList<Shot> shots;
     for (;;) {
-        QCoreApplication::processEvents();
-        const QString name = QStringLiteral("%1-%2-%3.png")
-                                 .arg(lang)
-                                 .arg(wizard.currentId())
-                                 .arg(QLatin1String(wizard.currentPage()->metaObject()->className()));
-        if (!windowImage(wizard).save(folder.filePath(name))) {
-            std::fprintf(stderr, "wizard-render-pages: cannot write %s\n", qPrintable(folder.filePath(name)));
+        QCoreApplication::processEvents();  // the language change of the stored line, the page's layout
+        const int id = wizard.currentId();
+        shots << Shot{QStringLiteral("%1 %2").arg(id).arg(QLatin1String(wizard.currentPage()->metaObject()->className())),
+                      windowImage(wizard)};
+        if (id == UninstallWizard::ModePageId)
+            wizard.currentPage()->findChild<QRadioButton *>(QStringLiteral("modifyButton"))->click();
+        if (id == UninstallWizard::FeaturesPageId) {
+            auto *tree = wizard.currentPage()->findChild<QTreeWidget *>();
+            const auto found = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+            for (QTreeWidgetItem *item : found) {
+                if (item->data(0, FeaturesPage::FeatureKeyRole).toString() == QLatin1String("Diagnostic"))
+                    item->setCheckState(0, Qt::Checked);
+            }
+        }
+        if (id == UninstallWizard::MWDiagEULAPageId)
+            wizard.currentPage()->findChild<QRadioButton *>(QStringLiteral("acceptButton"))->click();
+        if (id == UninstallWizard::ProgressPageId) {
+            // Shown while the engine "runs"; then the page moves on by itself.
+            engineReleased = true;
+            while (wizard.currentId() == UninstallWizard::ProgressPageId)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            continue;
+        }
+        if (id == UninstallWizard::ConclusionPageId)
+            break;
+        if (!pressForward(wizard)) {
+            std::fprintf(stderr, "wizard-render-pages: page %d has no way forward\n", id);
             return false;
         }
-        std::printf("%s\n", qPrintable(folder.filePath(name)));
-        if (wizard.currentId() == UninstallWizard::ModePageId)
-            wizard.currentPage()->findChild<QRadioButton *>(QStringLiteral("modifyButton"))->click();
-        if (wizard.currentId() == UninstallWizard::FeaturesPageId)
-            WizardState::diagnosticsSelected = true;
-        if (!pressForward(wizard))
-            return true;
     }
+    const QString path = folder.filePath(QStringLiteral("wizard-%1.png").arg(lang));
+    if (!contactSheet(lang, shots).save(path)) {
+        std::fprintf(stderr, "wizard-render-pages: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
 }
 
 }  // namespace
 
-// The stored line of the sample installation, in place of the registry.
+// The sample installation, in place of the machine: its stored line, Windows 7, and an engine that
+// takes as long as the renderer needs to draw the progress page.
 QString readInstallString()
 {
     return storedLine;
 }
+
+bool isWindows2000()
+{
+    return false;
+}
+
+int runSetupCommand(const char16_t *const *, int)
+{
+    while (!engineReleased)
+        QThread::msleep(5);
+    return 0;
+}
+
+void restartComputer() { }
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,516 @@
+// The real Uninstall program over simulated machines, driven as a user drives it: the robot plugin
+// (robot/WizardRobot.cpp) clicks the wizard's buttons, and the test then looks at the machine: its
+// registry, files and journal, the commands the engine ran and what the program printed.
+//
+// Cases marked with what they wait for need an installation made by `setup-engine Install` and the
+// removal steps of Uninstall, which the engine does not have yet; they are skipped with that reason
+// until then. Switching one on is clearing its `waitsFor`.
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+const QString uninstallKey = R"(HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Marlowen)";
+// The robot's program folder: the Uninstall program beside generic/, where Qt finds the robot plugin.
+const QString robotFolder = QStringLiteral(ROBOT_FOLDER);
+
+struct Outcome {
+    int exitCode = -1;
+    QString out, err;     // the program's standard output and error
+    QStringList pages;    // the transcript's page lines, "page N ..."
+    QStringList transcript;
+};
+
+// A simulated machine in a folder of its own, and the tool that works on it.
+class Machine
+{
+public:
+    Machine(const QString &version, const QString &arch, bool shutdownPrivilege)
+    {
+        QStringList args{"create", path(), "--version", version, "--arch", arch};
+        if (!shutdownPrivilege)
+            args << "--no-shutdown-privilege";
+        created = tool(args);
+    }
+    bool isValid() const { return folder.isValid() && created; }
+    QString path() const { return folder.filePath("machine"); }
+    QString host(const QString &relative) const { return folder.filePath(relative); }
+
+    // winhost VERB ARGS (the machine's folder comes second, as the tool wants it).
+    bool tool(const QStringList &args, QString *out = nullptr, QString *err = nullptr) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(WINHOST_TOOL), args);
+        const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+        if (out)
+            *out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        if (err)
+            *err = error;
+        else if (!ok)
+            qWarning("winhost %s: %s", qPrintable(args.join(' ')), qPrintable(error));
+        return ok;
+    }
+    bool reg(const QStringList &args) const { return tool(QStringList{"reg", path()} + args); }
+
+    // A value of the 32-bit view (the Uninstall program's), empty when missing.
+    QString value32(const QString &key, const QString &name) const
+    {
+        QString out;
+        if (!tool({"reg", path(), "query", key, "--32"}, &out, &out))
+            return {};
+        const QRegularExpression line("^    " + QRegularExpression::escape(name) + "    REG_\\w+    (.*)$",
+                                      QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        return line.match(out).captured(1);
+    }
+
+    QString journal() const
+    {
+        QString out;
+        tool({"journal", path()}, &out);
+        return out;
+    }
+
+    // Everything a change to the machine would show in: the registry, every file with its contents'
+    // hash, and the journal.
+    QString state() const
+    {
+        QString text;
+        tool({"reg", path(), "export"}, &text);
+        QDirIterator files(folder.filePath("machine/drives"), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        QStringList listing;
+        while (files.hasNext()) {
+            const QString file = files.next();
+            QFile content(file);
+            const QByteArray hash = content.open(QIODevice::ReadOnly)
+                ? QCryptographicHash::hash(content.readAll(), QCryptographicHash::Sha1).toHex()
+                : QByteArray("folder");
+            listing << file.mid(folder.path().size()) + ' ' + hash;
+        }
+        listing.sort();
+        return text + listing.join('\n') + '\n' + journal();
+    }
+
+    // Every command line that the machine's command processor receives is written to commands.log (a host
+    // file beside the machine), so that the engine's runs can be followed even where the engine deletes
+    // its own log; each then runs as before.
+    bool recordCommands() const
+    {
+        for (const char *folderName : {"Windows/System32", "Windows/SysWOW64", "WINNT/System32"}) {
+            const QString cmd = folder.filePath(QString("machine/drives/c/%1/cmd.exe").arg(folderName));
+            if (!QFile::exists(cmd))
+                continue;
+            const QString real = cmd.chopped(4) + "-recorded.exe";
+            if (!QFile::rename(cmd, real))
+                return false;
+            QFile wrapper(cmd);
+            if (!wrapper.open(QIODevice::WriteOnly))
+                return false;
+            wrapper.write(QString("#!/bin/sh\nprintf '%s\\n' \"$WINHOST_CMDLINE\" >> '%1'\nexec '%2' \"$@\"\n")
+                              .arg(commandsLog(), real)
+                              .toUtf8());
+            wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
+        }
+        return true;
+    }
+    QString commandsLog() const { return folder.filePath("commands.log"); }
+    QStringList commands() const
+    {
+        QFile log(commandsLog());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // The Uninstall program inside the machine, driven by the robot with these steps; by default on Qt's
+    // offscreen platform, which winhost run passes on like a display.
+    Outcome runWizard(const QStringList &steps, QProcessEnvironment environment = {}) const
+    {
+        if (environment.isEmpty()) {
+            environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        }
+        Outcome outcome;
+        const QString script = folder.filePath("robot.txt");
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly) || file.write(steps.join('\n').toUtf8() + '\n') < 0)
+            return outcome;
+        file.close();
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(WINHOST_TOOL),
+                      {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+        } else if (process.exitStatus() == QProcess::NormalExit) {
+            outcome.exitCode = process.exitCode();
+        }
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+        outcome.err = QString::fromUtf8(process.readAllStandardError());
+        QFile transcript(script + ".out");
+        if (transcript.open(QIODevice::ReadOnly))
+            outcome.transcript = QString::fromUtf8(transcript.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (const QString &line : std::as_const(outcome.transcript)) {
+            if (line.startsWith("page "))
+                outcome.pages << line;
+        }
+        return outcome;
+    }
+
+private:
+    QTemporaryDir folder;
+    bool created = false;
+};
+
+// How a case's machine holds the product before the wizard runs.
+enum class Preparation {
+    StoredLine,  // only the uninstall entry with the case's InstallString, as the install leaves it
+    Installed,   // an installation by setup-engine Install with the case's arguments
+};
+
+struct Case {
+    const char *name;
+    const char *version;
+    const char *arch;
+    Preparation preparation;
+    QString stored;  // the InstallString, or the install's arguments
+    QStringList steps;
+    QStringList pages;  // the page lines of the transcript, in order, without the button states
+    std::function<void(const Machine &, const Outcome &, const QString &before)> check;
+    bool shutdownPrivilege = true;
+    const char *waitsFor = "";
+    std::function<void(const Machine &)> afterInstall = {};  // what the user did to the installation since
+};
+
+const QString storedRepair = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' 'POWER=reboot' )";
+const QStringList finishLater{"wait-page 5", "later", "finish"};
+const QStringList finishRestart{"wait-page 5", "finish"};
+
+// The engine logs the elements of every Install run as one line, through the command processor: each
+// element in apostrophes and followed by a blank, the redirection right after it. The stored line's
+// first element, the program's path, keeps the apostrophe it began with, so the logged line begins
+// with two. The line's place among the commands, or -1.
+qsizetype installLineAt(const Machine &machine, const QString &elements)
+{
+    const QStringList commands = machine.commands();
+    const QRegularExpression logged("^cmd\\.exe /q /c echo '" + QRegularExpression::escape(elements)
+                                    + ">> \"[^\"]*\\\\OmbrevaltineSetup\\\\installLog\\.txt\"$");
+    const qsizetype at = commands.indexOf(logged);
+    if (at < 0)
+        qWarning("the engine ran:\n%s", qPrintable(commands.join('\n')));
+    return at;
+}
+
+void checkNoRestart(const Machine &machine)
+{
+    QVERIFY2(!machine.journal().contains("\tshutdown\t"), qPrintable(machine.journal()));
+}
+
+QString targetDir(const Machine &machine)
+{
+    return machine.value32(uninstallKey, "TargetDir");
+}
+
+// A Windows folder of the machine as a host path.
+QString hostPath(const Machine &machine, const QString &windowsPath)
+{
+    QString relative = windowsPath;
+    relative.replace('\\', '/');
+    return machine.host("machine/drives/" + relative.left(1).toLower() + relative.mid(2));
+}
+
+const QList<Case> &cases()
+{
+    static const QList<Case> table{
+        {"Cancel on the summary page leaves the machine unchanged", "6.1", "x64", Preparation::StoredLine,
+         storedRepair, {"choose Modify", "next", "uncheck Console", "next", "cancel"},
+         {"page 0", "page 1", "page 3"},
+         [](const Machine &machine, const Outcome &, const QString &before) {
+             QCOMPARE(machine.state(), before);
+             QVERIFY(machine.commands().isEmpty());
+         }},
+        {"Closing the window on the first page", "6.1", "x64", Preparation::StoredLine, storedRepair, {"close"},
+         {"page 0"},
+         [](const Machine &machine, const Outcome &, const QString &before) {
+             QCOMPARE(machine.state(), before);
+         }},
+        {"Repair hands the stored arguments to the engine", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         QStringList{"choose Repair", "next", "next"} + finishLater, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(installLineAt(machine, R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' )"
+                                            R"('OMIT=UNINSTALLER' )") >= 0);
+             checkNoRestart(machine);
+         }},
+        {"Modify removes first, then installs the new choice", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         QStringList{"choose Modify", "next", "check Console", "uncheck Agent", "next", "next"} + finishLater,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             const qsizetype logged = installLineAt(machine, R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\Marlowen' )"
+                                                            R"('OMIT=Agent' 'OMIT=Snapshot' 'OMIT=Lumenfall' 'OMIT=UNINSTALLER' )");
+             QVERIFY(logged >= 0);
+             // The removal's run came first: it removed its work folder before the install logged.
+             const qsizetype removed = machine.commands().indexOf(QRegularExpression("^cmd\\.exe /q /c rd /s /q .*"));
+             QVERIFY(removed >= 0 && removed < logged);
+         }},
+        {"Windows 2000: Repair leaves out Pellucid and Lumenfall", "5.0", "x86", Preparation::StoredLine,
+         storedRepair, QStringList{"choose Repair", "next", "next"} + finishLater,
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(installLineAt(machine, R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' )"
+                                            R"('OMIT=UNINSTALLER' 'OMIT=PELLUCID' 'OMIT=LUMENFALL' )") >= 0);
+         }},
+        {"Finish with the default choice asks Windows for a restart", "6.1", "x64", Preparation::StoredLine,
+         storedRepair, QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY2(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"),
+                      qPrintable(machine.journal()));
+         }},
+        {"A refused restart is reported and the wizard still closes", "6.1", "x64", Preparation::StoredLine,
+         storedRepair, QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             QVERIFY2(outcome.err.contains("\r\n(75)0 == GetLastError():  Not all privileges or groups referenced "
+                                           "are assigned to the caller.\r\n"),
+                      qPrintable(outcome.err));
+             QVERIFY2(outcome.err.contains("\r\n(35)0 == (Enable_SE_SHUTDOWN_NAME()):  -1\r\n"),
+                      qPrintable(outcome.err));
+             checkNoRestart(machine);
+         },
+         false},
+        {"Closing the window on the last page never restarts", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         {"next", "next", "wait-page 5", "close"}, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) { checkNoRestart(machine); }},
+
+        // Over real installations.
+        {"Uninstall removes the product; the restart shows in the journal", "6.1", "x64", Preparation::Installed,
+         "LANG=en", QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(machine.value32(uninstallKey, "InstallString").isEmpty());
+             QVERIFY(!machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+             QVERIFY(!QFile::exists(hostPath(machine, R"(C:\Program Files (x86)\Ombrevaltine\Marlowen\MarlowenSvc.exe)")));
+             QVERIFY(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"));
+         },
+         true, "the install sequence (issue 10) and the removal steps (issue 13)"},
+        {"Uninstall on Windows XP", "5.1", "x86", Preparation::Installed, "LANG=en",
+         QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(machine.value32(uninstallKey, "InstallString").isEmpty());
+             QVERIFY(!machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+             QVERIFY(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"));
+         },
+         true, "the install sequence (issue 10) and the removal steps (issue 13)"},
+        {"Repair makes the installation whole again", "6.1", "x64", Preparation::Installed, "LANG=en",
+         QStringList{"choose Repair", "next", "next"} + finishLater, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             // Deleted after the installation (below).
+             const QString target = targetDir(machine);
+             for (const char *file : {"MarlowenSvc.exe", "Marlowen.exe", "EULA.rtf"})
+                 QVERIFY2(QFile::exists(hostPath(machine, target + '\\' + file)), file);
+         },
+         true, "the install sequence (issue 10)",
+         [](const Machine &machine) {
+             const QString target = targetDir(machine);
+             for (const char *file : {"MarlowenSvc.exe", "Marlowen.exe", "EULA.rtf"})
+                 QVERIFY(QFile::remove(hostPath(machine, target + '\\' + file)));
+         }},
+        {"Modify without the agent keeps the jobs in the backup key", "6.1", "x64", Preparation::Installed,
+         "LANG=en", QStringList{"choose Modify", "next", "uncheck Agent", "next", "next"} + finishLater,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(!machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+             QCOMPARE(machine.value32(R"(HKLM\SOFTWARE\Glaverin\MarlowenSvc\Jobs\Nightly)", "Schedule"),
+                      QString("daily"));
+             QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'OMIT=Agent'"));
+         },
+         true, "the install sequence (issue 10) and the removal steps (issue 13)",
+         [](const Machine &machine) {
+             QVERIFY(machine.reg({"set", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc\Jobs\Nightly)",
+                                  "Schedule", "REG_SZ", "daily"}));
+         }},
+        {"Modify with the diagnostic tool newly chosen installs it after the licence", "5.1", "x86",
+         Preparation::Installed, "LANG=en",
+         QStringList{"choose Modify", "next", "check Diagnostic", "next", "accept", "next", "next"} + finishLater,
+         {"page 0", "page 1", "page 2", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(QFileInfo(hostPath(machine, targetDir(machine) + R"(\SupportOnly\MWDiagnostic.cmd)")).isFile());
+             QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'ADD=DIAGNOSTICS'"));
+         },
+         true, "the install sequence (issue 10) and the removal steps (issue 13)"},
+        {"Cancel on the summary page leaves an installation unchanged", "6.1", "x64", Preparation::Installed,
+         "LANG=en", {"choose Modify", "next", "uncheck Mount", "next", "cancel"}, {"page 0", "page 1", "page 3"},
+         [](const Machine &machine, const Outcome &, const QString &before) {
+             QCOMPARE(machine.state(), before);
+         },
+         true, "the install sequence (issue 10)"},
+    };
+    return table;
+}
+
+// Whether LeakSanitizer's report in `err` names only leaks allocated from `library`.
+[[maybe_unused]] bool onlyLeaksIn(const QString &err, const QString &library)
+{
+    const QStringList leaks = err.split(QRegularExpression("(Direct|Indirect) leak of "));
+    return leaks.size() > 1
+        && std::all_of(leaks.begin() + 1, leaks.end(), [&library](const QString &leak) { return leak.contains(library); });
+}
+
+QProcessEnvironment environmentWithout(std::initializer_list<const char *> names)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : names)
+        environment.remove(name);
+    return environment;
+}
+
+}  // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void flows_data();
+    void flows();
+    void shownOnTheUsersDisplay();
+    void withoutADisplay();
+};
+
+void EndToEndTest::initTestCase()
+{
+    // The program beside the robot's plugin folder: a hard link, so that Qt finds generic/ there.
+    const QString program = robotFolder + "/Uninstall";
+    QFile::remove(program);
+    if (::link(UNINSTALL_PROGRAM, qPrintable(program)) != 0)
+        QVERIFY(QFile::copy(UNINSTALL_PROGRAM, program));
+    QVERIFY(QFile::exists(robotFolder + "/generic/libWizardRobot.so"));
+}
+
+void EndToEndTest::flows_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cases().size(); ++i)
+        QTest::newRow(cases()[i].name) << i;
+}
+
+void EndToEndTest::flows()
+{
+    QFETCH(int, index);
+    const Case &c = cases()[index];
+    if (*c.waitsFor)
+        QSKIP(qPrintable(QString("needs %1").arg(c.waitsFor)));
+
+    const Machine machine(c.version, c.arch, c.shutdownPrivilege);
+    QVERIFY(machine.isValid());
+    if (c.preparation == Preparation::StoredLine) {
+        QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", c.stored, "--32"}));
+    } else {
+        QString out, err;
+        QVERIFY2(machine.tool(QStringList{"run", machine.path(), "--", SETUP_ENGINE, "Install"} + c.stored.split(' '),
+                              &out, &err),
+                 qPrintable(err));
+        QVERIFY2(!machine.value32(uninstallKey, "InstallString").isEmpty(), "the installation stored no InstallString");
+        if (c.afterInstall)
+            c.afterInstall(machine);
+    }
+    QVERIFY(machine.recordCommands());
+    const QString before = machine.state();
+
+    const Outcome outcome = machine.runWizard(c.steps);
+    QVERIFY2(!outcome.transcript.filter("error ").size(), qPrintable(outcome.transcript.join('\n')));
+    QCOMPARE(outcome.exitCode, 0);
+    QStringList pages;
+    for (const QString &line : outcome.pages)
+        pages << line.section(' ', 0, 1);
+    QCOMPARE(pages, c.pages);
+    // While the engine ran, no button was active; afterwards only Finish.
+    for (const QString &line : outcome.pages) {
+        if (line.startsWith("page 4 "))
+            QCOMPARE(line, QString("page 4 back=0 next=0 commit=0 cancel=0 finish=0"));
+        if (line.startsWith("page 5 "))
+            QCOMPARE(line, QString("page 5 back=0 next=0 commit=0 cancel=0 finish=1"));
+    }
+    c.check(machine, outcome, before);
+}
+
+void EndToEndTest::shownOnTheUsersDisplay()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xwininfo").isEmpty())
+        QSKIP("needs Xvfb and xwininfo (scripts/install-deps.sh installs them)");
+    // An X server of its own, on a display number it picks.
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QVERIFY(server.waitForReadyRead(20000));
+    const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+    const Machine machine("6.1", "x64", true);
+    QVERIFY(machine.isValid());
+
+    // The user's environment: a display, and no platform forced.
+    QProcessEnvironment environment = environmentWithout({"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+    environment.insert("DISPLAY", display);
+    const QString shown = machine.host("shown");
+    Outcome outcome;
+    QThread *wizard = QThread::create([&] {
+        outcome = machine.runWizard({"platform", "await-file " + shown, "cancel"}, environment);
+    });
+    wizard->start();
+    QString windows;
+    for (int i = 0; i < 200 && !windows.contains("Ombrevaltine Maintenance Wizard"); ++i) {
+        QTest::qWait(100);
+        QProcess info;
+        info.start("xwininfo", {"-display", display, "-root", "-tree"});
+        info.waitForFinished(10000);
+        windows = QString::fromUtf8(info.readAllStandardOutput());
+    }
+    QFile(shown).open(QIODevice::WriteOnly);
+    wizard->wait();
+    delete wizard;
+    server.terminate();
+    server.waitForFinished(10000);
+
+    QVERIFY2(windows.contains("\"Ombrevaltine Maintenance Wizard\""), qPrintable(windows));
+    QVERIFY2(outcome.transcript.contains("platform xcb"), qPrintable(outcome.transcript.join('\n')));
+#if defined(__SANITIZE_ADDRESS__)
+    // D-Bus, which Qt's X11 platform loads, leaves a buffer that LeakSanitizer reports at the exit.
+    if (outcome.exitCode == 1 && onlyLeaksIn(outcome.err, "libdbus-1.so"))
+        return;
+#endif
+    QVERIFY2(outcome.exitCode == 0, qPrintable(outcome.err));
+}
+
+void EndToEndTest::withoutADisplay()
+{
+    const Machine machine("6.1", "x64", true);
+    QVERIFY(machine.isValid());
+    const Outcome none = machine.runWizard({"cancel"}, environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}));
+    QCOMPARE(none.exitCode, 1);
+    QVERIFY2(none.err.contains("Uninstall: there is no display to show the maintenance wizard on: neither DISPLAY "
+                               "nor WAYLAND_DISPLAY is set."),
+             qPrintable(none.err));
+
+    // A display that nothing answers on.
+    QProcessEnvironment environment = environmentWithout({"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    environment.insert("DISPLAY", ":4093");
+    const Outcome refused = machine.runWizard({"cancel"}, environment);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("Uninstall: cannot show the maintenance wizard: the display could not be opened "
+                                  "(DISPLAY=:4093, WAYLAND_DISPLAY=, QT_QPA_PLATFORM=)."),
+             qPrintable(refused.err));
+}
+
+QTEST_GUILESS_MAIN(EndToEndTest)
+
+#include "EndToEndTest.moc"

@@ -1,0 +1,76 @@
+#include "FakeEngine.h"
+
+#include "EngineCalls.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+QString testStoredLine;
+bool testWindows2000 = false;
+
+namespace {
+
+QMutex runsMutex;
+QList<EngineRun> runs;
+std::atomic<bool> engineHeld = false;
+int restarts = 0;
+
+}  // namespace
+
+QString readInstallString()
+{
+    return testStoredLine;
+}
+
+bool isWindows2000()
+{
+    return testWindows2000;
+}
+
+int runSetupCommand(const char16_t *const *argv, int argc)
+{
+    EngineRun run{{}, QThread::currentThread() == QCoreApplication::instance()->thread()};
+    for (int i = 0; i < argc; ++i)
+        run.args << QString::fromUtf16(argv[i]);
+    {
+        const QMutexLocker lock(&runsMutex);
+        runs << run;
+    }
+    while (engineHeld)
+        QThread::msleep(2);
+    return 0;
+}
+
+void restartComputer()
+{
+    ++restarts;
+}
+
+QList<EngineRun> engineRuns()
+{
+    const QMutexLocker lock(&runsMutex);
+    return runs;
+}
+
+void holdEngine(bool held)
+{
+    engineHeld = held;
+}
+
+int restartRequests()
+{
+    return restarts;
+}
+
+void resetFakeEngine()
+{
+    testStoredLine.clear();
+    testWindows2000 = false;
+    const QMutexLocker lock(&runsMutex);
+    runs.clear();
+    engineHeld = false;
+    restarts = 0;
+}
