@@ -294,6 +294,52 @@ TEST_F(Scratch, RestartCarriesOutPendingRenamesInOrderAndClearsThem) {
   EXPECT_EQ(2u, restarts) << journal.out;
 }
 
+// Only services and drivers with boot, system or automatic start run after a restart, drivers first,
+// and only when the file they start from is on the machine.
+TEST_F(Scratch, RestartStartsWhatStartsAutomaticallyWhenItsFileIsThere) {
+  const std::string root = Machine();
+  const std::string c = root + "/drives/c/";
+  for (const char* file : {"Svc/auto.exe", "Svc/demand.exe", "Svc/disabled.exe", "Windows/System32/drivers/bootdrv.sys",
+                           "Windows/System32/drivers/sysdrv.sys"}) {
+    fs::create_directories(fs::path(c + file).parent_path());
+    std::ofstream(c + file) << file;
+  }
+  struct Service {
+    const char* name;
+    const char* type;  // empty: no Type value
+    const char* start;
+    const char* imagePath;  // empty: no ImagePath value
+  };
+  const Service services[] = {
+      {"AutoSvc", "0x10", "2", "\"C:\\Svc\\auto.exe\" /service"},
+      {"DemandSvc", "0x10", "3", "C:\\Svc\\demand.exe"},
+      {"DisabledSvc", "0x10", "4", "C:\\Svc\\disabled.exe"},
+      {"BootDrv", "1", "0", ""},                              // System32\drivers\<name>.sys
+      {"SysDrv", "1", "1", "System32\\drivers\\sysdrv.sys"},  // below the Windows folder
+      {"MissingSvc", "0x10", "2", "C:\\Svc\\missing.exe"},
+      {"NotAService", "", "2", "C:\\Svc\\auto.exe"},  // a key without Type, as Eventlog's
+  };
+  for (const Service& s : services) {
+    const std::string key = std::string("HKLM\\SYSTEM\\CurrentControlSet\\Services\\") + s.name;
+    ASSERT_EQ(0, Winhost({"reg", root, "set", key, "Start", "REG_DWORD", s.start}).exitCode);
+    if (*s.type) {
+      ASSERT_EQ(0, Winhost({"reg", root, "set", key, "Type", "REG_DWORD", s.type}).exitCode);
+    }
+    if (*s.imagePath) {
+      ASSERT_EQ(0, Winhost({"reg", root, "set", key, "ImagePath", "REG_EXPAND_SZ", s.imagePath}).exitCode);
+    }
+  }
+
+  const RunResult r = Winhost({"restart", root});
+  EXPECT_EQ(1, r.exitCode) << "one service could not start";
+  EXPECT_EQ("started BootDrv\nstarted SysDrv\nstarted AutoSvc\n", r.out);
+  EXPECT_EQ("winhost restart: cannot start MissingSvc: its file C:\\Svc\\missing.exe is missing\n", r.err);
+  std::vector<std::string> running;
+  for (const auto& entry : fs::directory_iterator(root + "/run/services")) running.push_back(entry.path().filename());
+  std::sort(running.begin(), running.end());
+  EXPECT_EQ(std::vector<std::string>({"AUTOSVC", "BOOTDRV", "SYSDRV"}), running);
+}
+
 struct EnvCase {
   const char* what;
   std::vector<std::string> machine;

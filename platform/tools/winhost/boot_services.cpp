@@ -121,7 +121,7 @@ bool StartAutomaticServices() {
     const std::u16string image = ImageFile(service);
     if (image.empty() || GetFileAttributesW(image.c_str()) == INVALID_FILE_ATTRIBUTES) {
       const std::string file = image.empty() ? utf16::ToUtf8(service.imagePath) : utf16::ToUtf8(image);
-      std::printf("cannot start %s: its file %s is missing\n", name.c_str(), file.c_str());
+      std::fprintf(stderr, "winhost restart: cannot start %s: its file %s is missing\n", name.c_str(), file.c_str());
       Journal("service-start-failed", name + " " + file);
       allStarted = false;
       continue;
