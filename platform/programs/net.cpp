@@ -1,7 +1,6 @@
-// net start NAME / net stop NAME: the services under HKLM\SYSTEM\CurrentControlSet\Services. The
-// machine keeps which services run in <root>/run/services, and journals every start and stop.
+// net start NAME / net stop NAME: the machine's services (winhost/services.h). A service's program
+// runs as a hidden process of the machine; a stop asks it to stop and waits until it has ended.
 #include <windows.h>
-#include <winhost/machine.h>
 #include <winhost/services.h>
 
 #include <string>
@@ -16,9 +15,24 @@ using programs::WriteOut;
 
 constexpr int kFailed = 2;
 
-void HelpMessage(int number) {
-  WriteError(u"\r\nMore help is available by typing NET HELPMSG " + utf16::FromUtf8(std::to_string(number)) +
+std::u16string Number(DWORD n) {
+  return utf16::FromUtf8(std::to_string(n));
+}
+
+int HelpMessage(std::u16string_view text, int number) {
+  WriteError(std::u16string(text) + u"\r\n\r\nMore help is available by typing NET HELPMSG " + Number(number) +
              u".\r\n\r\n");
+  return kFailed;
+}
+
+int SystemError(DWORD error) {
+  WCHAR text[512] = {};
+  if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                      sizeof text / sizeof text[0], nullptr)) {
+    text[0] = 0;
+  }
+  WriteError(u"System error " + Number(error) + u" has occurred.\r\n\r\n" + std::u16string(text) + u"\r\n");
+  return kFailed;
 }
 
 int Usage() {
@@ -26,27 +40,40 @@ int Usage() {
   return 1;
 }
 
-// The service's key, its display name and start type; false when the service does not exist.
-bool ReadService(const std::u16string& name, std::u16string& display, DWORD& start) {
-  HKEY key = nullptr;
-  const std::u16string path = u"SYSTEM\\CurrentControlSet\\Services\\" + name;
-  if (name.empty() || name.find(u'\\') != std::u16string::npos ||
-      RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) {
-    return false;
+int Start(const winhost::ServiceConfig& service) {
+  const std::u16string& display = service.display;
+  switch (const DWORD error = winhost::StartMachineService(service.name)) {
+    case ERROR_SUCCESS:
+      WriteOut(u"The " + display + u" service is starting.\r\nThe " + display +
+               u" service was started successfully.\r\n\r\n");
+      return 0;
+    case ERROR_SERVICE_ALREADY_RUNNING:
+      return HelpMessage(u"The requested service has already been started.", 2182);
+    case ERROR_SERVICE_DISABLED:
+      return SystemError(error);
+    default:
+      WriteOut(u"The " + display + u" service is starting.\r\n");
+      WriteError(u"The " + display + u" service could not be started.\r\n\r\nA system error has occurred.\r\n\r\n");
+      return SystemError(error);
   }
-  WCHAR buffer[256] = {};
-  DWORD size = sizeof buffer - sizeof(WCHAR), type = 0;
-  display = RegQueryValueExW(key, u"DisplayName", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
-                        ERROR_SUCCESS && type == REG_SZ && buffer[0]
-                ? std::u16string(buffer)
-                : name;
-  size = sizeof start;
-  if (RegQueryValueExW(key, u"Start", nullptr, &type, reinterpret_cast<BYTE*>(&start), &size) != ERROR_SUCCESS ||
-      type != REG_DWORD) {
-    start = 3;  // demand start
+}
+
+int Stop(const winhost::ServiceConfig& service) {
+  const std::u16string& display = service.display;
+  switch (const DWORD error = winhost::StopMachineService(service.name)) {
+    case ERROR_SUCCESS:
+      WriteOut(u"The " + display + u" service is stopping.\r\nThe " + display +
+               u" service was stopped successfully.\r\n\r\n");
+      return 0;
+    case ERROR_SERVICE_NOT_ACTIVE:
+      return HelpMessage(u"The " + display + u" service is not started.", 3521);
+    case ERROR_SERVICE_CANNOT_ACCEPT_CTRL:
+      return HelpMessage(u"The requested pause, continue, or stop is not valid for this service.", 2191);
+    default:
+      WriteOut(u"The " + display + u" service is stopping.\r\n");
+      WriteError(u"The " + display + u" service could not be stopped.\r\n\r\n");
+      return SystemError(error);
   }
-  RegCloseKey(key);
-  return true;
 }
 
 }  // namespace
@@ -56,38 +83,9 @@ int main() {
   if (args.size() != 2) return Usage();
   const bool start = programs::SameText(args[0], u"start");
   if (!start && !programs::SameText(args[0], u"stop")) return Usage();
-  const std::u16string& name = args[1];
 
-  std::u16string display;
-  DWORD startType = 0;
-  if (!ReadService(name, display, startType)) {
-    WriteError(u"The service name is invalid.\r\n");
-    HelpMessage(2185);
-    return kFailed;
-  }
-  if (start) {
-    if (winhost::ServiceRunning(name)) {
-      WriteError(u"The requested service has already been started.\r\n");
-      HelpMessage(2182);
-      return kFailed;
-    }
-    if (startType == 4) {
-      WriteError(u"System error 1058 has occurred.\r\n\r\nThe service cannot be started, either because it is "
-                 u"disabled or because it has no enabled devices associated with it.\r\n\r\n");
-      return kFailed;
-    }
-    winhost::SetServiceRunning(name, true);
-    winhost::Journal("service-start", utf16::ToUtf8(name));
-    WriteOut(u"The " + display + u" service is starting.\r\nThe " + display + u" service was started successfully.\r\n\r\n");
-    return 0;
-  }
-  if (!winhost::ServiceRunning(name)) {
-    WriteError(u"The " + display + u" service is not started.\r\n");
-    HelpMessage(3521);
-    return kFailed;
-  }
-  winhost::SetServiceRunning(name, false);
-  winhost::Journal("service-stop", utf16::ToUtf8(name));
-  WriteOut(u"The " + display + u" service is stopping.\r\nThe " + display + u" service was stopped successfully.\r\n\r\n");
-  return 0;
+  winhost::ServiceConfig service;
+  if (winhost::ReadServiceConfig(args[1], service) != ERROR_SUCCESS)
+    return HelpMessage(u"The service name is invalid.", 2185);
+  return start ? Start(service) : Stop(service);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/processes.h>
+#include <winhost/services.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,18 +136,36 @@ TEST_F(Programs, RegeditImportsIntoTheViewOfItsOwnBitness) {
   }
 }
 
-TEST_F(Programs, NetStartsAndStopsServicesAndJournalsThem) {
+// A service key with the values net reads.
+void AddService(const std::u16string& name, DWORD type, DWORD start, const std::u16string& image) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\TIDEWRIT", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
-  DWORD start = 2;
-  RegSetValueExW(key, u"Start", 0, REG_DWORD, reinterpret_cast<BYTE*>(&start), 4);
+  const std::u16string path = u"SYSTEM\\CurrentControlSet\\Services\\" + name;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, u"Type", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), 4);
+  RegSetValueExW(key, u"Start", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&start), 4);
+  RegSetValueExW(key, u"ImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(image.c_str()),
+                 static_cast<DWORD>((image.size() + 1) * sizeof(char16_t)));
   RegCloseKey(key);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Services\\Off", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
-  start = 4;
-  RegSetValueExW(key, u"Start", 0, REG_DWORD, reinterpret_cast<BYTE*>(&start), 4);
-  RegCloseKey(key);
+}
+
+size_t ProcessesOf(const std::string& image) {
+  size_t n = 0;
+  for (const auto& p : winhost::ListProcesses()) n += p.image == image;
+  return n;
+}
+
+// A service runs as a process of its own (the test program's "service" verb) between net start and
+// net stop; a driver is only marked running; what cannot start says why.
+TEST_F(Programs, NetStartsServicesAsProcessesAndStopsThem) {
+  fs::create_directories(HostC("Apps"));
+  fs::copy_file(PROCESS_CHILD, HostC("Apps/svc.exe"), fs::copy_options::overwrite_existing);
+  AddService(u"TIDEWRIT", 0x10, 2, u"\"C:\\Apps\\svc.exe\" service TIDEWRIT");
+  AddService(u"Off", 0x10, 4, u"C:\\Apps\\svc.exe service Off");
+  AddService(u"Drv", 1, 1, u"System32\\drivers\\drv.sys");
+  AddService(u"Host", 0x10, 3, u"/bin/sleep 100");
+  AddService(u"Quits", 0x10, 3, u"C:\\Apps\\svc.exe exit 0");
+  AddService(u"Gone", 0x10, 3, u"C:\\Apps\\missing.exe");
 
   size_t seen = 0;
   JournalSince(seen);
@@ -153,19 +173,47 @@ TEST_F(Programs, NetStartsAndStopsServicesAndJournalsThem) {
     std::u16string line;
     DWORD code;
     std::string journal;
+    size_t processes;  // of svc.exe afterwards
   } steps[] = {
-      {u"net.exe start TIDEWRIT", 0, "service-start TIDEWRIT\n"},
-      {u"net.exe start tidewrit", 2, ""},  // already running
-      {u"net.exe stop TIDEWRIT", 0, "service-stop TIDEWRIT\n"},
-      {u"net.exe stop TIDEWRIT", 2, ""},   // not started
-      {u"net.exe start Missing", 2, ""},
-      {u"net.exe start Off", 2, ""},       // disabled
-      {u"net.exe pause TIDEWRIT", 1, ""},
+      {u"net.exe start TIDEWRIT", 0, "test-service TIDEWRIT running\nservice-start TIDEWRIT\n", 1},
+      {u"net.exe start tidewrit", 2, "", 1},  // already running
+      {u"net.exe stop TIDEWRIT", 0, "test-service TIDEWRIT stopped\nservice-stop TIDEWRIT\n", 0},
+      {u"net.exe stop TIDEWRIT", 2, "", 0},  // not started
+      {u"net.exe start Drv", 0, "service-start Drv\n", 0},
+      {u"net.exe stop Drv", 0, "service-stop Drv\n", 0},
+      {u"net.exe start Missing", 2, "", 0},
+      {u"net.exe start Off", 2, "", 0},    // disabled
+      {u"net.exe start Host", 2, "", 0},   // not a program of the machine
+      {u"net.exe start Quits", 2, "", 0},  // ends before it reports running
+      {u"net.exe start Gone", 2, "", 0},
+      {u"net.exe pause TIDEWRIT", 1, "", 0},
   };
   for (const auto& s : steps) {
     EXPECT_EQ(RunLine(s.line), s.code) << utf16::ToUtf8(s.line);
     EXPECT_EQ(JournalSince(seen), s.journal) << utf16::ToUtf8(s.line);
+    EXPECT_EQ(ProcessesOf("svc.exe"), s.processes) << utf16::ToUtf8(s.line);
   }
+  EXPECT_EQ(winhost::StartMachineService(u"Host"), DWORD(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(winhost::StartMachineService(u"Quits"), DWORD(ERROR_PROCESS_ABORTED));
+  EXPECT_EQ(winhost::StartMachineService(u"Gone"), DWORD(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(winhost::StopMachineService(u"Missing"), DWORD(ERROR_SERVICE_DOES_NOT_EXIST));
+}
+
+// taskkill ends a service's process like any other; the service is then stopped and starts again.
+TEST_F(Programs, TaskkillEndsAServiceProcess) {
+  fs::create_directories(HostC("Apps"));
+  fs::copy_file(PROCESS_CHILD, HostC("Apps/writer.exe"), fs::copy_options::overwrite_existing);
+  AddService(u"Writer", 0x10, 3, u"C:\\Apps\\writer.exe service Writer");
+  ASSERT_EQ(winhost::StartMachineService(u"Writer"), 0u);
+  EXPECT_EQ(winhost::RunningServices(), std::vector<std::u16string>{u"WRITER"});
+  EXPECT_EQ(ProcessesOf("writer.exe"), 1u);
+  EXPECT_EQ(RunLine(u"taskkill.exe /IM writer.exe /F"), 0u);
+  for (int i = 0; i < 500 && winhost::IsServiceRunning(u"Writer"); ++i) usleep(2000);
+  EXPECT_FALSE(winhost::IsServiceRunning(u"Writer"));
+  EXPECT_EQ(winhost::StopMachineService(u"Writer"), DWORD(ERROR_SERVICE_NOT_ACTIVE));
+  EXPECT_EQ(winhost::StartMachineService(u"Writer"), 0u);
+  EXPECT_EQ(winhost::StopMachineService(u"Writer"), 0u);
+  EXPECT_TRUE(winhost::RunningServices().empty());
 }
 
 TEST_F(Programs, TaskkillEndsTheProcessesOfAnImage) {

@@ -8,10 +8,12 @@
 # disk. Then a flush of 1,000,000 nodes (tree built in memory, metadata written to /dev/null).
 #   (a) 1,000 files of 1 MiB in one folder      (b) 50,000 files of 4 KiB in 50 folders
 #   (c) 2,000 files of 1 MiB: twice (a)'s data, for udfimage's peak RSS against the data's size
+# Each contender runs BENCH_ROUNDS times (default 3), in turns; the table shows its median.
 # usage: udfgen/bench/udfimage-bench.sh [BUILD-DIR]   (default build/linux-release; udfimage is built)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build/linux-release}
+rounds=${BENCH_ROUNDS:-3}
 [ -f "$build/CMakeCache.txt" ] || cmake --preset linux-release >/dev/null
 cmake --build "$build" --target udfimage >/dev/null
 udfimage=$(realpath "$build/udfgen/tools/udfimage")
@@ -64,14 +66,22 @@ for set in a b c; do
     c) label="(c) 2,000 x 1 MiB"; bytes=$((2000 * 1048576)); tools="copy direct udfimage" ;;
   esac
   src=$work/$set
-  declare -A result=()
+  # Rounds of every contender in turn; each one's median time and its largest peak RSS, so that a burst
+  # of other work on a shared machine falls on one round of one contender, not on its figure.
+  declare -A runs=() result=()
+  for round in $(seq "$rounds"); do
+    for tool in $tools; do
+      case $tool in
+        copy) runs[$tool]+=$(run "find $src -type f -print0 | sort -z | xargs -0 cat > $work/out")$'\n' ;;
+        direct) runs[$tool]+=$(run "find $src -type f | sort | $work/direct_copy $work/out")$'\n' ;;
+        udfimage) runs[$tool]+=$(run "$udfimage -q $src $work/out")$'\n' ;;
+        genisoimage) runs[$tool]+=$(run "genisoimage -quiet -udf -o $work/out $src")$'\n' ;;
+      esac
+    done
+  done
   for tool in $tools; do
-    case $tool in
-      copy) result[$tool]=$(run "find $src -type f -print0 | sort -z | xargs -0 cat > $work/out") ;;
-      direct) result[$tool]=$(run "find $src -type f | sort | $work/direct_copy $work/out") ;;
-      udfimage) result[$tool]=$(run "$udfimage -q $src $work/out") ;;
-      genisoimage) result[$tool]=$(run "genisoimage -quiet -udf -o $work/out $src") ;;
-    esac
+    result[$tool]=$(printf '%s' "${runs[$tool]}" | sort -n | awk '{ s[NR] = $1; if ($2 > r) r = $2 }
+      END { print s[int((NR + 1) / 2)], r }')
   done
   faster=$(awk -v a="${result[copy]%% *}" -v b="${result[direct]%% *}" 'BEGIN { print (a < b ? a : b) }')
   for tool in $tools; do
@@ -87,4 +97,5 @@ for set in a b c; do
 done
 read -r tree flush rss < <("$work/flush_bench")
 printf 'flush of 1,000,000 nodes: tree %.2f s, flush %.2f s, peak RSS %.1f MiB\n' "$tree" "$flush" "$rss"
-echo "page cache dropped before each run: $can_drop; data on $(df --output=source,fstype "$work" | tail -1)"
+echo "median of $rounds rounds; page cache dropped before each run: $can_drop;" \
+  "data on $(df --output=source,fstype "$work" | tail -1); load average $(cut -d' ' -f1-3 /proc/loadavg)"

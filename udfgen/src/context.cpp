@@ -17,7 +17,7 @@ void ReleaseContext(UdfContext* context) {
 }  // namespace
 
 int CreateContext(const OutputKind& kind, const WCHAR* path, const WCHAR* label, uint64_t expectedSize,
-                  UdfContext** context) {
+                  UdfContext** context, const void* outputOptions) {
   // A failed creation releases what it built and leaves no context to the caller.
   *context = nullptr;
   auto* created = new (std::nothrow) UdfContext;
@@ -29,6 +29,7 @@ int CreateContext(const OutputKind& kind, const WCHAR* path, const WCHAR* label,
     delete created;
     return KYUDF_E_NOT_FOUND;
   }
+  created->outputOptions = outputOptions;
   GeneratorParams params;
   int creationResult = 0;
   if (const int result = kind.open(created, path, expectedSize, &params.sink, &creationResult)) {

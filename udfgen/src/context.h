@@ -7,6 +7,7 @@
 #include "wtext.h"
 
 struct UdfContext;
+struct DriveOutput;
 
 // One kind of output: how a context opens it and how it ends it. The file output is kFileOutput;
 // the drive output is kDriveOutput (drive_output.cpp), which needs nothing of the generator but the
@@ -32,12 +33,15 @@ struct UdfContext {
   uint32_t mediaSize = 0;                    // free capacity in MiB (drive output)
   WCHAR writerName[128] = {};                // drive identification (drive output)
   uint32_t dataBufferSize = 65536;
+  DriveOutput* drive = nullptr;              // the recorder and its chunks (drive output)
+  const void* outputOptions = nullptr;       // what the output's open was given besides the path
 };
 
 // A context over an output of the given kind. Returns 0 or the media preparation failure with a
 // complete context in `*context`; any other failure leaves a null context and nothing open.
+// `outputOptions` reach the output's open (the drive output's DriveOutputOptions; null for defaults).
 int CreateContext(const OutputKind& kind, const WCHAR* path, const WCHAR* label, uint64_t expectedSize,
-                  UdfContext** context);
+                  UdfContext** context, const void* outputOptions = nullptr);
 // Releases everything, whatever the output reports; its code is the result.
 int DestroyContext(UdfContext* context, bool abandon);
 

@@ -76,9 +76,10 @@ int KYUDF_API KyUdfWriteTheFile(const KyUdfChar* sourcePath, UdfContext* context
     return result;
   }
   // The source is closed before every return.
+  // A drive failure (-23) has been reported by the drive layer already.
   auto fail = [&](const WCHAR* format, int result) {
     CloseHandle(source);
-    utf16::Print(stderr, format, sourcePath, result);
+    if (result != KYUDF_E_DRIVE_REPORTED) utf16::Print(stderr, format, sourcePath, result);
     return result;
   };
   // A file whose content was written, or left open by a failed run, cannot start again from its

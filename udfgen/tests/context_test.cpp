@@ -87,13 +87,6 @@ TEST_F(UdfContextTest, MediaPreparationFailureStillGivesACompleteContext) {
   EXPECT_EQ(std::vector<bool>{false}, output.closes);
 }
 
-TEST_F(UdfContextTest, DriveOutputIsNotAvailableInThisBuild) {
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(-2, KyUdfContextCreate(C(u"\\\\.\\E:"), C(u"L"), 1, 1 << 20, &context));
-  EXPECT_EQ(nullptr, context);
-  EXPECT_EQ("Cannot open CD/DVD drive \\\\.\\E: (-50)\n", testing::internal::GetCapturedStderr());
-}
-
 TEST_F(UdfContextTest, BytesWrittenCountsSourceBytesOnly) {
   ASSERT_EQ(0, Create(U16(temp / "image.udf")));
   EXPECT_EQ(0u, KyUdfGetMediaSize(context));

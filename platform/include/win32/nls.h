@@ -25,6 +25,13 @@ typedef DWORD LCTYPE;
 #define LOCALE_SISO3166CTRYNAME 0x005A
 #define LOCALE_SNAME 0x005C
 
+// Code pages. The machine's ANSI code page is Windows-1252, that of the Western European locales.
+#define CP_ACP 0
+#define CP_UTF8 65001
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
+                               int wideLength);
+
 LCID WINAPI GetUserDefaultLCID();
 LCID WINAPI GetSystemDefaultLCID();
 LANGID WINAPI GetUserDefaultLangID();

@@ -22,7 +22,8 @@ struct ProcessEntry {
 // The living processes of the machine (stale entries are removed on the way).
 std::vector<ProcessEntry> ListProcesses();
 
-void AddProcessEntry(pid_t pid, const std::string& image, const std::string& windowsPath);
+// `parent` is the process that started it, 0 for none of the machine (a service).
+void AddProcessEntry(pid_t pid, const std::string& image, const std::string& windowsPath, pid_t parent);
 void RemoveProcessEntry(pid_t pid);
 
 // The start time of a living process (from /proc), or empty when none has that pid.

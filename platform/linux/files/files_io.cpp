@@ -255,8 +255,10 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
       return FailWithErrno(errno);
     }
     total += static_cast<DWORD>(n);
-    // Pipes and devices return what is there; files are read until the length or their end.
+    // Pipes and devices return what is there; files are read until the length or their end. Reaching
+    // the end of a file nobody can change ends the call without a read that returns nothing.
     if (n == 0 || file->kind() != FileObject::Kind::Disk) break;
+    if (stableEnd >= 0 && offset + total >= stableEnd) break;
   }
   if (bytesRead) *bytesRead = total;
   if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);

@@ -67,7 +67,8 @@ DWORD ReadAhead::Await(Window& window) {
 
 DWORD ReadAhead::Read(off_t offset, char* out, DWORD length, DWORD* done) {
   *done = 0;
-  while (*done < length) {
+  // Nothing past the end, which nobody can move: no read to find it.
+  while (*done < length && offset < size_) {
     Window* window = &windows_[current_];
     if (window->start < 0 || offset < window->start || offset >= window->start + static_cast<off_t>(window->held)) {
       Window& spare = windows_[1 - current_];

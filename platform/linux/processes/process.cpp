@@ -5,6 +5,7 @@
 #include <winhost/cmdline.h>
 #include <winhost/handles.h>
 #include <winhost/machine.h>
+#include <winhost/machine_environment.h>
 #include <winhost/paths.h>
 #include <winhost/processes.h>
 #include <winhost/syserror.h>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "handle_inheritance.h"
+#include "machine_process.h"
 #include "module_table.h"
 #include "program_image.h"
 #include "utf16.h"
@@ -246,11 +248,9 @@ void SetVariable(std::vector<std::string>& vars, const std::string& name, const 
 
 }  // namespace
 
-namespace {
-
-BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHandles, DWORD creationFlags,
-                          LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
-                          LPPROCESS_INFORMATION info, bool force64) {
+BOOL winhost::StartMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inheritHandles, DWORD creationFlags,
+                                  LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                                  LPPROCESS_INFORMATION info, const ProcessOptions& options) {
   if ((!applicationName && !commandLine) || !startupInfo || !info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -274,7 +274,7 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   // a resource, say) runs as it is, so the host's execute bits follow its read bits.
   if (struct stat programStat{}; stat(hostPath.c_str(), &programStat) == 0 && !(programStat.st_mode & S_IXUSR))
     chmod(hostPath.c_str(), programStat.st_mode | ((programStat.st_mode & 0444) >> 2));
-  const bool wants64 = force64 || image.marked64Bit;
+  const bool wants64 = options.force64 || image.marked64Bit;
   const bool x64 = winhost::Settings().x64 && (wants64 || InRealSystem32(windowsPath));
   if (wants64 && !winhost::Settings().x64) {
     SetLastError(ERROR_BAD_EXE_FORMAT);  // a 64-bit program on 32-bit Windows
@@ -292,7 +292,13 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   }
 
   // The child joins this machine, as a 32- or 64-bit program, and reads back the exact line.
-  std::vector<std::string> vars = EnvironmentFrom(environment, creationFlags & CREATE_UNICODE_ENVIRONMENT);
+  std::vector<std::string> vars;
+  if (options.service) {
+    for (const auto& [name, value] : winhost::MachineEnvironment(x64)) vars.push_back(name + "=" + value);
+    vars.insert(vars.end(), options.variables.begin(), options.variables.end());
+  } else {
+    vars = EnvironmentFrom(environment, creationFlags & CREATE_UNICODE_ENVIRONMENT);
+  }
   std::erase_if(vars, [](const std::string& v) { return v.empty() || v[0] == '='; });
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
   SetVariable(vars, "WINHOST_64BIT", x64 ? std::optional<std::string>("1") : std::nullopt);
@@ -317,18 +323,20 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   if (currentDirectory) posix_spawn_file_actions_addchdir_np(&actions, hostDirectory.c_str());
   // A descriptor duplicated onto itself stays open in the child: its close-on-exec flag is cleared there.
   for (int fd : inherited.descriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+  const bool detached = options.service || (creationFlags & DETACHED_PROCESS);
   if (inheritHandles && (startupInfo->dwFlags & STARTF_USESTDHANDLES)) {
     const HANDLE standard[3] = {startupInfo->hStdInput, startupInfo->hStdOutput, startupInfo->hStdError};
     for (int fd = 0; fd < 3; ++fd) {
       const auto object = winhost::LookupHandle(standard[fd]);
       if (object && object->Descriptor() >= 0) posix_spawn_file_actions_adddup2(&actions, object->Descriptor(), fd);
     }
-  } else if (!inheritHandles) {
+  } else if (detached || !inheritHandles) {
     // Without inherited handles a console child writes to the console, never into the files or pipes
     // that the parent's standard handles were redirected to: a terminal stays, anything else is closed
-    // off to the null device.
+    // off to the null device. A detached child has no console at all.
     for (int fd = 0; fd < 3; ++fd)
-      if (!isatty(fd)) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+      if (detached || !isatty(fd))
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -339,7 +347,10 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A detached child leaves the console's session: the terminal's signals and a signal to the
+  // caller's process group do not reach it.
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | (detached ? POSIX_SPAWN_SETSID : 0));
 
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv.data(), envp.data());
@@ -351,7 +362,7 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   }
 
   const std::u16string imageName = windowsPath.substr(windowsPath.find_last_of(u"\\/") + 1);
-  winhost::AddProcessEntry(pid, utf16::ToUtf8(imageName), utf16::ToUtf8(windowsPath));
+  winhost::AddProcessEntry(pid, utf16::ToUtf8(imageName), utf16::ToUtf8(windowsPath), options.service ? 0 : getpid());
   auto process = std::make_shared<ProcessObject>(pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
   info->hProcess = winhost::RegisterHandle(process);
   info->hThread = winhost::RegisterHandle(std::make_shared<ThreadObject>(process));
@@ -361,19 +372,19 @@ BOOL CreateMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, BOOL inhe
   return TRUE;
 }
 
-}  // namespace
-
 BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
                            LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
                            LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
-  return CreateMachineProcess(applicationName, commandLine, inheritHandles, creationFlags, environment,
-                              currentDirectory, startupInfo, info, false);
+  return winhost::StartMachineProcess(applicationName, commandLine, inheritHandles, creationFlags, environment,
+                                      currentDirectory, startupInfo, info, {});
 }
 
 BOOL winhost::CreateProcess64(LPCWSTR applicationName, LPWSTR commandLine, LPVOID environment,
                               LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION info) {
-  return CreateMachineProcess(applicationName, commandLine, TRUE, CREATE_UNICODE_ENVIRONMENT, environment, nullptr,
-                              startupInfo, info, true);
+  winhost::ProcessOptions options;
+  options.force64 = true;
+  return winhost::StartMachineProcess(applicationName, commandLine, TRUE, CREATE_UNICODE_ENVIRONMENT, environment,
+                                      nullptr, startupInfo, info, options);
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {

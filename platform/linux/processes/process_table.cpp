@@ -33,12 +33,12 @@ std::string ProcessStartTime(pid_t pid) {
   return field;
 }
 
-void AddProcessEntry(pid_t pid, const std::string& image, const std::string& windowsPath) {
+void AddProcessEntry(pid_t pid, const std::string& image, const std::string& windowsPath, pid_t parent) {
   if (MachineRoot().empty()) return;
   mkdir((MachineRoot() + "/run").c_str(), 0755);
   mkdir(TableDir().c_str(), 0755);
   const std::string line =
-      image + "\t" + windowsPath + "\t" + ProcessStartTime(pid) + "\t" + std::to_string(getpid()) + "\n";
+      image + "\t" + windowsPath + "\t" + ProcessStartTime(pid) + "\t" + std::to_string(parent) + "\n";
   const std::string path = TableDir() + "/" + std::to_string(pid);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;

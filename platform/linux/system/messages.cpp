@@ -122,6 +122,8 @@ constexpr Message kMessages[] = {
     {1060, u"The specified service does not exist as an installed service.\r\n"},
     {1061, u"The service cannot accept control messages at this time.\r\n"},
     {1062, u"The service has not been started.\r\n"},
+    {1063, u"The service process could not connect to the service controller.\r\n"},
+    {1067, u"The process terminated unexpectedly.\r\n"},
     {1072, u"The specified service has been marked for deletion.\r\n"},
     {1073, u"The specified service already exists.\r\n"},
     {1110, u"The media in the drive may have changed.\r\n"},

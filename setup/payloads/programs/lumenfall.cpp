@@ -44,10 +44,7 @@ int Remove() {
 
 int Main() {
   std::vector<String> args = Arguments();
-  if (args.empty()) {
-    Journal(kProgram, WSTR("service running"));
-    return RunAsService(WSTR("Lumenfall"));
-  }
+  if (args.empty()) return RunAsService(kProgram, WSTR("Lumenfall"));
   String startName = WSTR("manual");
   DWORD start = 3;
   if (args.size() == 3 && Same(args[0], WSTR("--startup"))) {

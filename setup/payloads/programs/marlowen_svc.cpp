@@ -89,10 +89,7 @@ int UnregisterServer() {
 
 int Main() {
   const std::vector<String> args = Arguments();
-  if (args.empty()) {
-    Journal(kProgram, WSTR("service running"));
-    return RunAsService(WSTR("MarlowenSvc"));
-  }
+  if (args.empty()) return RunAsService(kProgram, WSTR("MarlowenSvc"));
   if (args.size() == 1 && Same(args[0], WSTR("/regserver"))) return RegisterServer();
   if (args.size() == 1 && Same(args[0], WSTR("/service"))) return RegisterAsService();
   if (args.size() == 2 && Same(args[0], WSTR("/lang"))) return SetLanguage(args[1]);

@@ -14,10 +14,7 @@ constexpr std::string_view kProgram = "Tidewrit";
 
 int Main() {
   const std::vector<String> args = Arguments();
-  if (args.empty()) {
-    Journal(kProgram, WSTR("service running"));
-    return RunAsService(WSTR("TIDEWRIT"));
-  }
+  if (args.empty()) return RunAsService(kProgram, WSTR("TIDEWRIT"));
   if (args.size() == 1 && Same(args[0], WSTR("/Service"))) {
     const String image = WSTR("\"") + ModulePath() + WSTR("\"");
     if (const DWORD error =

@@ -1,6 +1,7 @@
 // The simulated machine's side of the stand-ins: its journal, and services as its registry and its
-// net.exe know them.
+// service routines know them.
 #include <winhost/machine.h>
+#include <winhost/services.h>
 
 #include <unistd.h>
 
@@ -11,23 +12,6 @@ namespace payload {
 namespace {
 
 String ServiceKey(View name) { return String(WSTR("SYSTEM\\CurrentControlSet\\Services\\")) + String(name); }
-
-// Runs a line of the machine and waits for it; its exit code, or the creation error.
-DWORD RunAndWait(String line) {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                      &process)) {
-    return GetLastError();
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code;
-}
 
 }  // namespace
 
@@ -49,10 +33,23 @@ DWORD RemoveService(View name) {
   return static_cast<DWORD>(DeleteTree(HKEY_LOCAL_MACHINE, ServiceKey(name)));
 }
 
-DWORD StartNamedService(View name) { return RunAndWait(String(WSTR("net.exe start ")) + String(name)); }
-DWORD StopNamedService(View name) { return RunAndWait(String(WSTR("net.exe stop ")) + String(name)); }
+DWORD StartNamedService(View name) {
+  return winhost::StartMachineService(name);
+}
+DWORD StopNamedService(View name) {
+  return winhost::StopMachineService(name);
+}
 
-int RunAsService(View) { RunUntilEnded(); }
+int RunAsService(std::string_view program, View name) {
+  if (const DWORD error = winhost::ConnectService(name)) {
+    return Fail(program, WSTR("cannot connect as the service ") + String(name), error);
+  }
+  Journal(program, WSTR("service running"));
+  winhost::ReportServiceRunning();
+  // When the machine itself is gone there is no journal left to write to.
+  if (winhost::WaitForServiceControl() == winhost::ServiceControl::Stop) Journal(program, WSTR("service stopped"));
+  return 0;
+}
 
 void RunUntilEnded() {
   for (;;) pause();

@@ -2,7 +2,7 @@
 // Services as the stand-ins register, control and run them. On Windows these are the service control
 // manager's calls; the simulated machine has no service control manager, so there the service's key
 // under HKLM\SYSTEM\CurrentControlSet\Services is written as the manager writes it, and services are
-// started and stopped with the machine's net.exe.
+// started, stopped and run through the machine's service routines (winhost/services.h).
 #include "payload.h"
 
 namespace payload {
@@ -29,9 +29,10 @@ DWORD RemoveService(View name);
 DWORD StartNamedService(View name);
 DWORD StopNamedService(View name);
 
-// Runs the program as the service `name` until it is stopped (or, on the simulated machine, ended);
-// returns the exit code.
-int RunAsService(View name);
+// Runs the program as the service `name` until it is stopped, journalling "service running" once it
+// runs and "service stopped" when a stop request ended it; returns the exit code: 0, or 1063
+// (ERROR_FAILED_SERVICE_CONTROLLER_CONNECT) when the program was not started as that service.
+int RunAsService(std::string_view program, View name);
 // Runs until the process is ended from outside (a program with a window of its own).
 [[noreturn]] void RunUntilEnded();
 

@@ -32,6 +32,7 @@ class ServiceHandle {
 SERVICE_STATUS_HANDLE status_handle = nullptr;
 HANDLE stop_event = nullptr;
 String service_name;
+std::string_view service_program;
 
 void Report(DWORD state) {
   SERVICE_STATUS status = {};
@@ -52,8 +53,10 @@ DWORD WINAPI Control(DWORD control, DWORD, LPVOID, LPVOID) {
 void WINAPI ServiceMain(DWORD, LPWSTR*) {
   status_handle = RegisterServiceCtrlHandlerExW(service_name.c_str(), Control, nullptr);
   if (!status_handle) return;
+  Journal(service_program, WSTR("service running"));
   Report(SERVICE_RUNNING);
   WaitForSingleObject(stop_event, INFINITE);
+  Journal(service_program, WSTR("service stopped"));
   Report(SERVICE_STOPPED);
 }
 
@@ -108,11 +111,15 @@ DWORD StopNamedService(View name) {
   return ControlService(service.get(), SERVICE_CONTROL_STOP, &status) ? 0 : GetLastError();
 }
 
-int RunAsService(View name) {
+int RunAsService(std::string_view program, View name) {
   service_name = String(name);
+  service_program = program;
   stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SERVICE_TABLE_ENTRYW table[] = {{service_name.data(), ServiceMain}, {nullptr, nullptr}};
-  return StartServiceCtrlDispatcherW(table) ? 0 : static_cast<int>(GetLastError());
+  if (!StartServiceCtrlDispatcherW(table)) {
+    return Fail(program, WSTR("cannot connect as the service ") + service_name, GetLastError());
+  }
+  return 0;
 }
 
 void RunUntilEnded() {

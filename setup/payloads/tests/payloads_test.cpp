@@ -190,8 +190,28 @@ std::vector<Case> Cases() {
        {{std::string(kServices) + "TIDEWRIT", ""}},
        {},
        {},
-       {"payload Tidewrit registered service TIDEWRIT \"C:\\Payload\\x64\\Tidewrit.exe\"", "service-start TIDEWRIT",
+       {"payload Tidewrit registered service TIDEWRIT \"C:\\Payload\\x64\\Tidewrit.exe\"",
+        "payload Tidewrit service running", "service-start TIDEWRIT", "payload Tidewrit service stopped",
         "service-stop TIDEWRIT", "payload Tidewrit removed service TIDEWRIT"}},
+      {"service_ended_by_taskkill_is_stopped",
+       {{"x64/Tidewrit", {"/Service"}, 0},
+        {"../Windows/System32/net", {"start", "TIDEWRIT"}, 0},
+        {"../Windows/System32/taskkill", {"/IM", "Tidewrit.exe", "/F"}, 0},
+        {"../Windows/System32/net", {"stop", "TIDEWRIT"}, 2},
+        {"../Windows/System32/net", {"start", "TIDEWRIT"}, 0},
+        {"../Windows/System32/net", {"stop", "TIDEWRIT"}, 0}},
+       {},
+       {},
+       {},
+       {"payload Tidewrit registered service TIDEWRIT \"C:\\Payload\\x64\\Tidewrit.exe\"",
+        "payload Tidewrit service running", "service-start TIDEWRIT", "payload Tidewrit service running",
+        "service-start TIDEWRIT", "payload Tidewrit service stopped", "service-stop TIDEWRIT"}},
+      {"service_program_from_a_console_cannot_connect",
+       {{"x64/Tidewrit", {}, 1063}, {"MarlowenSvc", {}, 1063}, {"Lumenfall", {}, 1063}},
+       {},
+       {},
+       {},
+       {}},
       {"driver_installer_places_the_driver_and_removes_it",
        {{"x64/qrvinst", {"x64\\qrvvsm.inf"}, 0}},
        {{std::string(kServices) + "qrvvsm",
@@ -218,15 +238,16 @@ std::vector<Case> Cases() {
        {{"Lumenfall", {"--startup", "auto", "install"}, 0},
         {"Lumenfall", {"start"}, 0},
         {"Lumenfall", {"stop"}, 0},
-        {"Lumenfall", {"stop"}, 2},
+        {"Lumenfall", {"stop"}, 1062},  // the service is not running
         {"Lumenfall", {"remove"}, 0},
         {"Lumenfall", {"--startup", "sometimes", "install"}, 1}},
        {{std::string(kServices) + "Lumenfall", ""}},
        {"Payload/Lumenfall.cfg"},
        {},
        {"payload Lumenfall installed service Lumenfall startup=auto \"C:\\Payload\\Lumenfall.exe\"",
-        "service-start Lumenfall", "payload Lumenfall start service Lumenfall", "service-stop Lumenfall",
-        "payload Lumenfall stop service Lumenfall", "payload Lumenfall removed service Lumenfall"}},
+        "payload Lumenfall service running", "service-start Lumenfall", "payload Lumenfall start service Lumenfall",
+        "payload Lumenfall service stopped", "service-stop Lumenfall", "payload Lumenfall stop service Lumenfall",
+        "payload Lumenfall removed service Lumenfall"}},
       {"runtime_installer_places_both_manifests",
        {{"vcredist_x86", {"/q"}, 0}, {"vcredist_x86", {"/passive"}, 1}},
        {},
@@ -307,7 +328,9 @@ TEST_P(Payloads, DoWhatTheirSwitchesSay) {
   for (const std::string& line : machine.Journal()) {
     if (line.rfind("payload ", 0) == 0 || line.rfind("service-", 0) == 0) journal.push_back(line);
   }
-  if (!c.journal.empty()) EXPECT_EQ(journal, c.journal);
+  if (!c.journal.empty()) {
+    EXPECT_EQ(journal, c.journal);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, Payloads, testing::ValuesIn(Cases()),

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Responsiveness of the wizard while the engine runs: the real Uninstall program repairs an installation
-# on a fresh simulated machine whose command processor is a slow stand-in (every command the engine runs
-# takes 3 s longer), and the robot plugin times a 10 ms timer of the window's thread, first while the
-# wizard idles on its first page (the baseline), then for the whole engine run on the progress page.
+# on a fresh simulated machine whose command processor is a slow stand-in (the first command the engine
+# runs takes 3 s longer, as a slow payload program would), and the robot plugin times a 10 ms timer of
+# the window's thread, first while the wizard idles on its first page (the baseline), then for the
+# whole engine run on the progress page (the whole installation, the slow command included).
 # Prints the longest stall of each; the goal is under 50 ms. A benchmark to run by hand, not a test.
 #   setup/wizard/bench/responsiveness.sh [BUILD_DIR]
 # BUILD_DIR (default build/linux-release) must hold Uninstall, the robot plugin and winhost:
@@ -31,11 +32,11 @@ machine=$work/machine
 "$winhost" create "$machine" >/dev/null
 "$winhost" reg "$machine" set 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Marlowen' InstallString REG_SZ \
   "'C:\\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\\Marlowen' " --32
-# The slow stand-in: each command processor run sleeps 3 s, then does its work.
+# The slow stand-in: the first command processor run sleeps 3 s, then does its work.
 for folder in System32 SysWOW64; do
   cmd=$machine/drives/c/Windows/$folder/cmd.exe
   mv "$cmd" "${cmd%.exe}-real.exe"
-  printf '#!/bin/sh\nsleep 3\nexec "%s" "$@"\n' "${cmd%.exe}-real.exe" >"$cmd"
+  printf '#!/bin/sh\nif mkdir "%s" 2>/dev/null; then sleep 3; fi\nexec "%s" "$@"\n' "$work/slept" "${cmd%.exe}-real.exe" >"$cmd"
   chmod +x "$cmd"
 done
 

@@ -2,10 +2,10 @@
 // (robot/WizardRobot.cpp) clicks the wizard's buttons, and the test then looks at the machine: its
 // registry, files and journal, the commands the engine ran and what the program printed.
 //
-// Cases marked with what they wait for need an installation made by `setup-engine Install` and the
-// removal steps of Uninstall, which the engine does not have yet; they are skipped with that reason
-// until then. Switching one on is clearing its `waitsFor`.
+// Cases marked with what they wait for need the removal steps of Uninstall, which the engine does not
+// have yet; they are skipped with that reason until then. Switching one on is clearing its `waitsFor`.
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -68,8 +68,8 @@ public:
     // A value of the 32-bit view (the Uninstall program's), empty when missing.
     QString value32(const QString &key, const QString &name) const
     {
-        QString out;
-        if (!tool({"reg", path(), "query", key, "--32"}, &out, &out))
+        QString out, err;
+        if (!tool({"reg", path(), "query", key, "--32"}, &out, &err))
             return {};
         const QRegularExpression line("^    " + QRegularExpression::escape(name) + "    REG_\\w+    (.*)$",
                                       QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
@@ -179,7 +179,7 @@ private:
 // How a case's machine holds the product before the wizard runs.
 enum class Preparation {
     StoredLine,  // only the uninstall entry with the case's InstallString, as the install leaves it
-    Installed,   // an installation by setup-engine Install with the case's arguments
+    Installed,   // an installation by Setup.exe Install (the engine) with the case's arguments
 };
 
 struct Case {
@@ -303,7 +303,7 @@ const QList<Case> &cases()
              QVERIFY(!QFile::exists(hostPath(machine, R"(C:\Program Files (x86)\Ombrevaltine\Marlowen\MarlowenSvc.exe)")));
              QVERIFY(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"));
          },
-         true, "the install sequence (issue 10) and the removal steps (issue 13)"},
+         true, "the removal steps (issue 13)"},
         {"Uninstall on Windows XP", "5.1", "x86", Preparation::Installed, "LANG=en",
          QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
@@ -311,7 +311,7 @@ const QList<Case> &cases()
              QVERIFY(!machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
              QVERIFY(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"));
          },
-         true, "the install sequence (issue 10) and the removal steps (issue 13)"},
+         true, "the removal steps (issue 13)"},
         {"Repair makes the installation whole again", "6.1", "x64", Preparation::Installed, "LANG=en",
          QStringList{"choose Repair", "next", "next"} + finishLater, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
@@ -320,7 +320,7 @@ const QList<Case> &cases()
              for (const char *file : {"MarlowenSvc.exe", "Marlowen.exe", "EULA.rtf"})
                  QVERIFY2(QFile::exists(hostPath(machine, target + '\\' + file)), file);
          },
-         true, "the install sequence (issue 10)",
+         true, "",
          [](const Machine &machine) {
              const QString target = targetDir(machine);
              for (const char *file : {"MarlowenSvc.exe", "Marlowen.exe", "EULA.rtf"})
@@ -335,7 +335,7 @@ const QList<Case> &cases()
                       QString("daily"));
              QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'OMIT=Agent'"));
          },
-         true, "the install sequence (issue 10) and the removal steps (issue 13)",
+         true, "the removal steps (issue 13)",
          [](const Machine &machine) {
              QVERIFY(machine.reg({"set", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc\Jobs\Nightly)",
                                   "Schedule", "REG_SZ", "daily"}));
@@ -348,13 +348,13 @@ const QList<Case> &cases()
              QVERIFY(QFileInfo(hostPath(machine, targetDir(machine) + R"(\SupportOnly\MWDiagnostic.cmd)")).isFile());
              QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'ADD=DIAGNOSTICS'"));
          },
-         true, "the install sequence (issue 10) and the removal steps (issue 13)"},
+         true, "the removal steps (issue 13)"},
         {"Cancel on the summary page leaves an installation unchanged", "6.1", "x64", Preparation::Installed,
          "LANG=en", {"choose Modify", "next", "uncheck Mount", "next", "cancel"}, {"page 0", "page 1", "page 3"},
          [](const Machine &machine, const Outcome &, const QString &before) {
              QCOMPARE(machine.state(), before);
          },
-         true, "the install sequence (issue 10)"},
+         true},
     };
     return table;
 }
@@ -418,8 +418,12 @@ void EndToEndTest::flows()
     if (c.preparation == Preparation::StoredLine) {
         QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", c.stored, "--32"}));
     } else {
+        // From the product's setup program, as a user installs it.
+        const QString setup = machine.host("machine/drives/c/Setup/Setup.exe");
+        QVERIFY(QDir().mkpath(QFileInfo(setup).path()) && QFile::copy(SETUP_ENGINE, setup));
         QString out, err;
-        QVERIFY2(machine.tool(QStringList{"run", machine.path(), "--", SETUP_ENGINE, "Install"} + c.stored.split(' '),
+        QVERIFY2(machine.tool(QStringList{"run", machine.path(), "--", R"(C:\Setup\Setup.exe)", "Install"}
+                                  + c.stored.split(' '),
                               &out, &err),
                  qPrintable(err));
         QVERIFY2(!machine.value32(uninstallKey, "InstallString").isEmpty(), "the installation stored no InstallString");

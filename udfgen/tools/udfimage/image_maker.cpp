@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "drive_display.h"
+#include "drive_output.h"
 #include "progress.h"
 #include "tamberlin/Tamberlin.h"
 
@@ -85,34 +87,79 @@ class SourcePaths {
 class ImageWriter {
  public:
   ImageWriter(const SourceTree& tree, const ImageOptions& options) : tree_(tree), options_(options) {}
+  // A failed recording is abandoned: the drive stops and the medium stays as the drive left it.
   ~ImageWriter() {
-    if (context_ != nullptr) KyUdfContextDestroy(context_, 0, 0);
+    const int toDrive = options_.drive != nullptr ? 1 : 0;
+    if (context_ != nullptr) KyUdfContextDestroy(context_, toDrive, toDrive);
   }
 
-  bool Make(ImageSummary* summary, std::string* error) {
-    const std::u16string output = std::filesystem::path(options_.output).u16string();
-    if (const int code = KyUdfContextCreate(output.c_str(), options_.label.c_str(), 0, 0, &context_)) {
-      context_ = nullptr;
-      *error = "cannot create the image: " + Describe(code);
-      return false;
-    }
-    if (!BuildTree(error) || !FixSize(error) || !WriteContents(error)) return false;
+  MakeResult Make(ImageSummary* summary, std::string* error) {
+    if (const MakeResult opened = Open(error); opened != MakeResult::Made) return opened;
+    if (!BuildTree(error) || !FixSize(error) || !WriteContents(error)) return MakeResult::Failed;
     summary->overhead = KyUdfGeneratorGetOverheadEx(context_);
     summary->imageBytes = summary->overhead + tree_.dataSectorBytes;
     if (const int code = KyUdfGeneratorFlushEx(context_)) {
-      *error = "cannot finish the image: " + Describe(code);
-      return false;
+      *error = "cannot finish the image: " + DriveError(code);
+      return MakeResult::Failed;
     }
-    const int code = KyUdfContextDestroy(context_, 0, 0);
+    const int code = KyUdfContextDestroy(context_, options_.drive != nullptr ? 1 : 0, 0);
     context_ = nullptr;
     if (code != 0) {
-      *error = "cannot close the image: " + Describe(code);
-      return false;
+      *error =
+          (options_.drive != nullptr ? "cannot close the recording: " : "cannot close the image: ") + DriveError(code);
+      return MakeResult::Failed;
     }
-    return true;
+    return MakeResult::Made;
+  }
+
+  // The overhead of the tree's image, without writing anything.
+  uint64_t Measure(std::string* error) {
+    if (Open(error) != MakeResult::Made || !BuildTree(error)) return 0;
+    return KyUdfGeneratorGetOverheadEx(context_) + tree_.dataSectorBytes;
   }
 
  private:
+  MakeResult Open(std::string* error) {
+    const std::u16string output = std::filesystem::path(options_.output).u16string();
+    if (options_.drive == nullptr) {
+      if (const int code = KyUdfContextCreate(output.c_str(), options_.label.c_str(), 0, 0, &context_)) {
+        context_ = nullptr;
+        *error = "cannot create the image: " + Describe(code);
+        return MakeResult::Failed;
+      }
+      return MakeResult::Made;
+    }
+    DriveOutputOptions drive;
+    drive.recorderOptions = options_.recorderOptions;
+    drive.notify = DriveDisplay::OnNotify;
+    drive.report = DriveDisplay::OnReport;
+    drive.user = options_.drive;
+    const int code =
+        CreateDriveContext(reinterpret_cast<const WCHAR*>(output.c_str()),
+                           reinterpret_cast<const WCHAR*>(options_.label.c_str()), options_.size, drive, &context_);
+    const int64_t free = options_.drive->freeBlocks();
+    if (free >= 0 && uint64_t(free) * 2048 < options_.size) {
+      *error = "the medium is too small: the image needs " + Mib(options_.size) + ", the medium holds " +
+               Mib(uint64_t(free) * 2048);
+      return MakeResult::Refused;
+    }
+    if (code == 0) return MakeResult::Made;
+    *error = "cannot record onto " + options_.output + ": " + DriveError(code);
+    return options_.drive->refused() || context_ == nullptr ? MakeResult::Refused : MakeResult::Failed;
+  }
+
+  static std::string Mib(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / 1048576.0);
+    return text;
+  }
+
+  // A failure the drive layer reported is told in its words.
+  std::string DriveError(int code) const {
+    if (options_.drive != nullptr && !options_.drive->error().empty()) return options_.drive->error();
+    return Describe(code);
+  }
+
   bool BuildTree(std::string* error) {
     nodes_.reserve(tree_.entries.size());
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
@@ -157,7 +204,7 @@ class ImageWriter {
       const std::u16string source = paths.Of(static_cast<int>(i));
       if (const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i])) {
         progress.Finish();
-        *error = "cannot put " + tree_.PathOf(static_cast<int>(i)) + " into the image: " + Describe(code);
+        *error = "cannot put " + tree_.PathOf(static_cast<int>(i)) + " into the image: " + DriveError(code);
         return false;
       }
       progress.Update(KyUdfGetBytesWritten(context_), ++files);
@@ -174,6 +221,14 @@ class ImageWriter {
 
 }  // namespace
 
-bool MakeImage(const SourceTree& tree, const ImageOptions& options, ImageSummary* summary, std::string* error) {
+MakeResult MakeImage(const SourceTree& tree, const ImageOptions& options, ImageSummary* summary, std::string* error) {
   return ImageWriter(tree, options).Make(summary, error);
+}
+
+uint64_t MeasureImage(const SourceTree& tree, const std::u16string& label, const std::string& scratch,
+                      std::string* error) {
+  ImageOptions options;
+  options.output = scratch;
+  options.label = label;
+  return ImageWriter(tree, options).Measure(error);
 }

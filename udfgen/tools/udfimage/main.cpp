@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "disc_recording.h"
+#include "drive/recorder/drive_recorder.h"
 #include "image_file.h"
 #include "image_maker.h"
 #include "source_tree.h"
@@ -22,11 +24,19 @@ namespace {
 
 const char kUsage[] =
     "usage: udfimage [options] FOLDER IMAGE\n"
-    "Makes a UDF 1.02 image file of the folder tree FOLDER.\n"
+    "       udfimage [options] --drive DRIVE FOLDER\n"
+    "Makes a UDF 1.02 image file of the folder tree FOLDER, or records it onto the blank disc in DRIVE.\n"
     "  -l, --label LABEL   volume label (default: the folder's name)\n"
     "  -s, --size BYTES    make the image exactly BYTES long (at least what the tree needs)\n"
     "      --open-size     leave the size open: no anchor in sector 256, some readers need it\n"
     "  -q, --quiet         no progress bar\n"
+    "      --drive DRIVE   record onto the disc in DRIVE: a drive letter (E:), or a device or\n"
+    "                      interface path; the disc is ejected and loaded again afterwards\n"
+    "      --erase         a rewritable disc that is not blank is erased (or overwritten)\n"
+    "      --eject         leave the disc ejected afterwards\n"
+    "      --no-eject      leave the disc in the drive\n"
+    "      --close-disc    allow no further session (DVD+R, BD-R and HD DVD-R are always closed)\n"
+    "      --full-format   DVD-RW: erase and format fully rather than quickly\n"
     "  -h, --help          this text\n"
     "By default the image is exactly as long as the tree needs. It is written under a temporary\n"
     "name beside IMAGE and takes IMAGE's place only once it is complete, so an existing IMAGE is\n"
@@ -34,7 +44,8 @@ const char kUsage[] =
     "Exit status:\n"
     "  0    the image was made\n"
     "  1    the image could not be written; IMAGE is as it was\n"
-    "  2    wrong arguments, or a FOLDER or IMAGE that cannot be used; nothing was written\n"
+    "  2    wrong arguments, or a FOLDER or IMAGE that cannot be used, or a drive or disc that\n"
+    "       cannot take the image; nothing was written\n"
     "  130  interrupted (SIGINT; 143 for SIGTERM, 129 for SIGHUP); IMAGE is as it was\n";
 
 constexpr int kCannotWrite = 1;
@@ -95,6 +106,9 @@ int main(int argc, char** argv) {
   ImageOptions options;
   options.progress = isatty(STDERR_FILENO) != 0;
   bool labelGiven = false;
+  bool toDrive = false;
+  DiscOptions disc;
+  disc.recorderOptions = kContextRecorderOptions;
   std::string label;
   std::vector<std::string> operands;
   for (int i = 1; i < argc; ++i) {
@@ -113,13 +127,29 @@ int main(int argc, char** argv) {
       options.sizeMode = SizeMode::Open;
     } else if (arg == "-q" || arg == "--quiet") {
       options.progress = false;
+    } else if (arg == "--drive" && hasValue) {
+      disc.drive = argv[++i];
+      toDrive = true;
+    } else if (arg == "--erase") {
+      disc.recorderOptions |= OptionEraseNotBlank;
+    } else if (arg == "--eject") {
+      disc.recorderOptions = (disc.recorderOptions | OptionEject) & ~OptionReload;
+    } else if (arg == "--no-eject") {
+      disc.recorderOptions &= ~(OptionEject | OptionReload);
+    } else if (arg == "--close-disc") {
+      disc.recorderOptions |= OptionCloseCd | OptionCloseDvd;
+    } else if (arg == "--full-format") {
+      disc.recorderOptions &= ~(OptionQuickFormat | OptionFormatRestricted);
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return Fail("unknown option " + arg + "\n" + kUsage, kUnusable);
     } else {
       operands.push_back(arg);
     }
   }
-  if (operands.size() != 2) return Fail(std::string("a folder and an image are needed\n") + kUsage, kUnusable);
+  if (toDrive && operands.size() != 1)
+    return Fail(std::string("--drive takes one folder and no image\n") + kUsage, kUnusable);
+  if (!toDrive && operands.size() != 2)
+    return Fail(std::string("a folder and an image are needed\n") + kUsage, kUnusable);
 
   // Everything is checked before anything is written.
   const fs::path source = operands[0];
@@ -133,11 +163,13 @@ int main(int argc, char** argv) {
 
   ImageFile image;
   std::string message;
-  if (!image.Check(operands[1], &message)) return Fail(message, kUnusable);
-  // An image inside the tree would be read while it is written.
-  const fs::path& target = image.target();
-  if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first == root.end())
-    return Fail(operands[1] + ": the image cannot lie inside the folder it is made of", kUnusable);
+  if (!toDrive) {
+    if (!image.Check(operands[1], &message)) return Fail(message, kUnusable);
+    // An image inside the tree would be read while it is written.
+    const fs::path& target = image.target();
+    if (std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first == root.end())
+      return Fail(operands[1] + ": the image cannot lie inside the folder it is made of", kUnusable);
+  }
 
   if (labelGiven) {
     if (!ToUtf16(label, &options.label)) return Fail("the label given is not valid UTF-8", kUnusable);
@@ -156,11 +188,17 @@ int main(int argc, char** argv) {
     return Fail("nothing written", kUnusable);
   }
 
+  if (toDrive) {
+    disc.label = options.label;
+    disc.progress = options.progress;
+    return RecordDisc(tree, disc);
+  }
+
   const auto start = std::chrono::steady_clock::now();
   ImageSummary summary;
   if (!image.Create(&message)) return Fail(message + "; nothing written", kCannotWrite);
   options.output = image.Path();
-  if (!MakeImage(tree, options, &summary, &message) || !image.Commit(&message)) {
+  if (MakeImage(tree, options, &summary, &message) != MakeResult::Made || !image.Commit(&message)) {
     image.Discard();
     return Fail(message + "; " + operands[1] + " is as it was", kCannotWrite);
   }

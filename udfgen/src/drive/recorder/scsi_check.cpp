@@ -1,0 +1,53 @@
+// Judging a command's outcome, and reporting a failure once through the error callback.
+#include "drive/commands/unit_state.h"
+#include "drive/recorder/drive_recorder.h"
+#include "tamberlin/Tamberlin.h"
+
+namespace {
+
+constexpr uint8_t kSenseRecoveredError = 1;
+
+}  // namespace
+
+bool ScsiCheck(ScsiResult* result, DriveRecorder* recorder, int error, bool report) {
+  if (error != 0) {
+    if (report) Report(recorder, ReportDelivery, ReportedCode(error));
+    return false;
+  }
+  if (result->status == ScsiStatusGood) return true;
+  if (result->status != ScsiStatusCheckCondition) {
+    if (report) Report(recorder, ReportStatus, result->status);
+    return false;
+  }
+  // A CHECK CONDITION without sense data: ask for it.
+  if (!SenseValid(result->sense) && (!FetchSense(recorder->device, result) || !SenseValid(result->sense))) {
+    if (report) Report(recorder, ReportStatus, result->status);
+    return false;
+  }
+  if (SenseKey(result->sense) <= kSenseRecoveredError) {
+    // NO SENSE or RECOVERED ERROR: the command did what it was asked.
+    result->status = ScsiStatusGood;
+    result->sense[2] &= 0xF0;
+    return true;
+  }
+  if (report) {
+    const uint8_t* sense = result->sense;
+    const uint8_t details[7] = {result->opcode, SenseKey(sense), SenseAsc(sense), SenseAscq(sense),
+                                sense[15],      sense[16],       sense[17]};
+    Report(recorder, ReportSense, reinterpret_cast<uintptr_t>(details));
+  }
+  return false;
+}
+
+bool SendChecked(DriveRecorder* recorder, const ScsiRequest& request) {
+  ScsiResult result;
+  return ScsiCheck(&result, recorder, ScsiExecute(recorder->device, request, &result), true);
+}
+
+bool CheckAnswer(ScsiResult* result, DriveRecorder* recorder, int error, bool arrived, bool report) {
+  if (!ScsiCheck(result, recorder, error, report)) return false;
+  if (arrived) return true;
+  // The status passed only after the sense was fetched: the answer itself never came.
+  if (report) Report(recorder, ReportDelivery, ReportedCode(KYUDF_E_BAD_DEVICE_DATA));
+  return false;
+}

@@ -1,0 +1,260 @@
+// The recorder's edge cases and faults against the machine's emulated recorders: media refused
+// whatever the options, odd answers (no profile, an unknown one, no write speeds), staged and direct
+// writes, skips, a busy drive, an eject the drive refuses; and faults in the middle of a recording,
+// each reported once and abandoned without a hang.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drive_machine.h"
+#include "temp_folder.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The lines of `expected` appear in `lines` in this order (others may come between).
+testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  size_t at = 0;
+  for (const std::string& line : lines)
+    if (at < expected.size() && Contains(line, expected[at])) ++at;
+  if (at == expected.size()) return testing::AssertionSuccess();
+  std::string all;
+  for (const std::string& line : lines) all += "\n  " + line;
+  return testing::AssertionFailure() << "missing \"" << expected[at] << "\" (in order) in:" << all;
+}
+
+// Block 16 of a rewritable disc holding an ISO 9660 primary volume descriptor of `size` blocks.
+std::string IsoDescriptorDisc(uint8_t size) {
+  std::string disc(20 * 2048, '\0');
+  disc.replace(16 * 2048, 7,
+               "\x01"
+               "CD001"
+               "\x01");
+  disc[16 * 2048 + 80] = static_cast<char>(size);
+  return disc;
+}
+
+struct EdgeCase {
+  const char* id;
+  const char* drive;  // winhost drive add arguments
+  std::string content;
+  const char* faults;
+  std::vector<std::string> probe;     // drive_probe's verb and arguments after the path
+  std::vector<std::string> output;    // drive_probe's lines, in order
+  std::vector<std::string> commands;  // what the drive received, in order
+  std::vector<std::string> notSent;   // what the drive must not have received
+  int reports;                        // error reports expected in all
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+  *out << c.id;
+}
+
+const char kWrite[] = "2A 00";
+
+const EdgeCase kCases[] = {
+    {"DvdPlusRWithDataRefusedEvenWithErase",
+     "--profile DVD+R --state appendable",
+     std::string(65536, '\x5A'),
+     "",
+     {"prepare", "0x6F"},
+     {"notify 2 001b DVD+R", "report 7 0", "RecorderPrepareMedia = -23"},
+     {},
+     {"A1 ", kWrite},
+     1},
+    {"FormattedDvdPlusRwWithEmptyIsoDescriptorIsBlank",
+     "--profile DVD+RW --state complete",
+     IsoDescriptorDisc(0),
+     "",
+     {"prepare", "0x6E"},
+     {"notify 5 2295104", "RecorderPrepareMedia = 0"},
+     {"28 00 00 00 00 10 00 00 01 00"},
+     {"04 "},
+     0},
+    {"FormattedDvdPlusRwWithAVolumeIsNotBlank",
+     "--profile DVD+RW --state complete",
+     IsoDescriptorDisc(5),
+     "",
+     {"prepare", "0x6E"},
+     {"report 7 0", "RecorderPrepareMedia = -23"},
+     {"28 00 00 00 00 10 00 00 01 00"},
+     {kWrite},
+     1},
+    {"EmptyProfileList",
+     "--profile CD-R",
+     "",
+     "GET_CONFIGURATION 2+ patch 3=4\n",
+     {"prepare"},
+     {"report 5 0", "RecorderPrepareMedia = -23"},
+     {},
+     {"51 "},
+     1},
+    {"UnknownProfile",
+     "--profile CD-R",
+     "",
+     "GET_CONFIGURATION 2+ patch 12=0,13=0x17,14=1\n",
+     {"prepare"},
+     {"report 5 23", "RecorderPrepareMedia = -23"},
+     {},
+     {"51 "},
+     1},
+    {"NoWriteSpeedsTheDriveCalibrates",
+     "--profile CD-R --speeds none",
+     "",
+     "",
+     {"prepare"},
+     {"notify 7 0", "RecorderPrepareMedia = 0"},
+     {"AC 00", "54 01 00 00 00 00 00 00 00 00"},
+     {"BB "},
+     0},
+    // Three blocks wait in the staging buffer until it is full or the recording is finished.
+    {"StagedUntilFinish",
+     "--profile DVD+RW --state complete",
+     IsoDescriptorDisc(0),
+     "",
+     {"record", "0x6E", "write:6144", "finish"},
+     {"RecorderWrite 6144 = 0", "RecorderFinish = 0"},
+     {"2A 00 00 00 00 00 00 00 10 00", "35 00", "5B 01 02"},
+     {"2A 00 00 00 00 00 00 00 03 00"},
+     0},
+    {"AlignedUnitsWrittenDirectly",
+     "--profile DVD+RW --state complete --max-transfer 65536",
+     IsoDescriptorDisc(0),
+     "",
+     {"record", "0x6E", "write:65536", "abandon"},
+     {"RecorderWrite 65536 = 0"},
+     {"2A 00 00 00 00 00 00 00 20 00  GOOD"},
+     {},
+     0},
+    {"SkipOnCdRAccountsNothing",
+     "--profile CD-R",
+     "",
+     "",
+     {"record", "0x6E", "write:4096", "skip:1048576", "abandon"},
+     {"RecorderSkip = 0 accounted 0, next writable 2"},
+     {},
+     {},
+     0},
+    {"SkipOnFormattedDvdPlusRw",
+     "--profile DVD+RW --state complete",
+     IsoDescriptorDisc(0),
+     "",
+     {"record", "0x6E", "skip:1048576", "skip:5000", "finish"},
+     {"RecorderSkip = 0 accounted 1048576, next writable 512", "RecorderSkip = 0 accounted 5000, next writable 512",
+      "RecorderFinish = 0"},
+     {"2A 00 00 00 02 00 00 00 10 00"},
+     {"2A 00 00 00 00 00"},
+     0},
+    {"WriteWhileTheDriveIsBusy",
+     "--profile CD-R",
+     "",
+     "WRITE(10) 2-4 sense 2/04/08\n",
+     {"record", "0x6E", "write:65536", "write:65536", "finish"},
+     {"RecorderWrite 65536 = 0", "RecorderFinish = 0"},
+     {"2A 00 00 00 00 20 00 00 20 00  CHECK CONDITION 2/04/08", "5C 00",
+      "2A 00 00 00 00 20 00 00 20 00  CHECK CONDITION 2/04/08", "5C 00",
+      "2A 00 00 00 00 20 00 00 20 00  CHECK CONDITION 2/04/08", "5C 00", "2A 00 00 00 00 20 00 00 20 00  GOOD"},
+     {},
+     0},
+    {"EjectRefusedWhileRemovalIsPrevented",
+     "--profile CD-R",
+     "",
+     "removal prevented\n",
+     {"record", "0x6E", "write:65536", "finish"},
+     {"RecorderFinish = 0"},
+     {"1B 00 00 00 02 00  CHECK CONDITION 5/53/02"},
+     {"1B 00 00 00 03"},
+     0},
+    // The three choices where the behaviour was open (docs/tamberlin.md).
+    {"SpeedAbove65535AsksForTheFastest",
+     "--profile BD-RE --speeds 16,8",
+     "",
+     "",
+     {"prepare"},
+     {"notify 6 70234", "RecorderPrepareMedia = 0"},
+     {"BB 00 FF FF FF FF"},
+     {},
+     0},
+    {"UnformattedHdDvdRamTakesTheFormatOffered",
+     "--profile HD-DVD-RAM",
+     "",
+     "",
+     {"prepare"},
+     {"notify 16 0", "RecorderPrepareMedia = 0"},
+     {"23 00", "04 19"},
+     {},
+     0},
+    {"AdapterBelowTheStagingUnit",
+     "--profile BD-RE --max-transfer 32768",
+     "",
+     "",
+     {"record", "0x6E", "write:65536", "finish"},
+     {"RecorderWrite 65536 = 0", "RecorderFinish = 0"},
+     {"2A 00 00 00 00 00 00 00 10 00  GOOD", "2A 00 00 00 00 10 00 00 10 00  GOOD"},
+     {"2A 00 00 00 00 00 00 00 20 00"},
+     0},
+    {"MediumRemovedWhileWriting",
+     "--profile CD-R",
+     "",
+     "WRITE(10) 3+ sense 2/3A/00\n",
+     {"record", "0x6E", "write:65536", "write:65536", "write:65536", "abandon"},
+     {"RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "report 10 2a 2/3a/00", "RecorderWrite 65536 = -23",
+      "RecorderAbandon = 0"},
+     {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 2/3A"},
+     {"5B "},
+     1},
+    {"WriteError",
+     "--profile DVD-R",
+     "",
+     "WRITE(10) 2 sense 3/0C/00\n",
+     {"record", "0x6E", "write:65536", "write:65536", "abandon"},
+     {"RecorderWrite 65536 = 0", "report 10 2a 3/0c/00", "RecorderWrite 65536 = -23", "RecorderAbandon = 0"},
+     {"2A 00 00 00 00 20 00 00 20 00  CHECK CONDITION 3/0C/00", "1B 01 00 00 02 00"},
+     {"5B "},
+     1},
+};
+
+class DriveEdgeTest : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(DriveEdgeTest, Case) {
+  const EdgeCase& c = GetParam();
+  DriveMachine machine;
+  ASSERT_TRUE(machine.created());
+  std::string drive = c.drive;
+  if (!c.content.empty()) {
+    WriteBytes(machine.Scratch("old.img"), c.content);
+    drive += " --content " + Quote(machine.Scratch("old.img"));
+  }
+  const RunResult added = machine.AddDrive('E', drive, c.faults);
+  ASSERT_EQ(0, added.status) << added.output;
+  std::vector<std::string> arguments = c.probe;
+  arguments.insert(arguments.begin() + 1, "\\\\.\\E:");
+  const RunResult probe = machine.Run(DRIVE_PROBE, arguments);
+  ASSERT_EQ(0, probe.status) << probe.output;
+  const std::vector<std::string> lines = Lines(probe.output);
+  EXPECT_TRUE(InOrder(lines, c.output));
+  int reports = 0;
+  for (const std::string& line : lines) reports += line.rfind("report ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(c.reports, reports) << probe.output;
+  const std::vector<std::string> commands = machine.Commands('E');
+  EXPECT_TRUE(InOrder(commands, c.commands));
+  for (const std::string& line : commands)
+    for (const std::string& absent : c.notSent) EXPECT_NE(0u, line.rfind(absent, 0)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriveEdgeTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.id); });
+
+}  // namespace
