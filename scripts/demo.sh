@@ -2,7 +2,8 @@
 # The main job: builds everything (Linux release preset), makes a demo machine, installs the product
 # into it with the setup engine and prints what the installation did (the uninstall entry, the
 # services, the file types, the start-menu entries and the log), then makes a UDF image of a sample
-# tree with udfimage and shows what udfinfo reads in it, and draws every page of the maintenance
+# tree with udfimage and burns it onto a DVD+R in an emulated recorder, shows what udfinfo reads in
+# the image and on the exported disc, and draws every page of the maintenance
 # wizard in its 11 languages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +63,17 @@ echo "Grüße aus Tamberlin" >"$sample/Sample/Ünïcødé €/grüße.txt"
 echo
 "$build/udfgen/tools/udfimage" -l SAMPLE "$sample/Sample" "$build/sample.udf"
 udfinfo "$build/sample.udf"
+
+# The same tree burnt onto a blank DVD+R in an emulated recorder of the demo machine, the disc
+# exported as an image file, and udfinfo's view of it.
+echo
+echo "== the sample tree burnt onto a DVD+R in drive E:"
+"$winhost" drive "$machine" add E --profile DVD+R --clock-speed 50
+"$winhost" run "$machine" -- "$PWD/$build/udfgen/tools/udfimage" -q -l SAMPLE --drive E: "$sample/Sample"
+"$winhost" drive "$machine" list
+rm -f "$build/sample-dvd.iso"
+"$winhost" drive "$machine" export E "$build/sample-dvd.iso"
+udfinfo "$build/sample-dvd.iso"
 
 # The maintenance wizard's pages, one contact sheet per language.
 echo
