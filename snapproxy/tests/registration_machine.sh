@@ -67,7 +67,7 @@ esac
 x86="$work/x86"
 "$winhost" create "$x86" --arch x86 >/dev/null && cp "$corvale" "$x86/drives/c/Corvale.exe"
 out=$("$winhost" run "$x86" -- 'C:\Corvale.exe' /RegServer 2>&1) && fail "Corvale started on a 32-bit machine"
-case "$out" in *"error 193"*) ;; *) fail "Corvale on a 32-bit machine: $out" ;; esac
+case "$out" in *"not a valid Win32 application"*) ;; *) fail "Corvale on a 32-bit machine: $out" ;; esac
 
 # The Windows program under wine64, compared key by key with the machine.
 if [ -n "$windows_bin" ]; then
