@@ -18,6 +18,7 @@
 
 #include "cmd_parse.h"
 #include "program_support.h"
+#include "run_program.h"
 #include "utf16.h"
 
 namespace {
@@ -253,28 +254,19 @@ int Echo(const std::u16string& text, const std::u16string& rest) {
 }
 
 int RunProgram(const std::u16string& text) {
-  std::u16string line = TrimBlanks(text);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
+  const std::u16string line = TrimBlanks(text);
   std::fflush(stdout);
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si,
-                      &pi)) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      WriteError(u"'" + cmd::FirstWord(line) +
-                 u"' is not recognized as an internal or external command,\r\noperable program or batch file.\r\n");
-      return kNotRecognized;
-    }
-    WriteError(SystemMessage(error));
-    return 1;
+  winsupport::Launch launch;
+  launch.inheritHandles = TRUE;
+  const winsupport::Ending ending = winsupport::RunAndWait(line, launch);
+  if (ending.started) return static_cast<int>(ending.exitCode);
+  if (ending.error == ERROR_FILE_NOT_FOUND || ending.error == ERROR_PATH_NOT_FOUND) {
+    WriteError(u"'" + cmd::FirstWord(line) +
+               u"' is not recognized as an internal or external command,\r\noperable program or batch file.\r\n");
+    return kNotRecognized;
   }
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return static_cast<int>(code);
+  WriteError(SystemMessage(ending.error));
+  return 1;
 }
 
 int RunCommand(const cmd::Command& command) {

@@ -80,7 +80,11 @@ int ChildProcess::Wait() {
   int status = 0;
   if (!pid_ || waitpid(pid_, &status, 0) != pid_) return -1;
   pid_ = 0;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ChildProcess::Signal(int signal) {
+  if (pid_) kill(pid_, signal);
 }
 
 void ChildProcess::Kill() {

@@ -22,9 +22,13 @@ class ChildProcess {
   // Everything the child writes to stdout (stderr) until it closes it.
   std::string ReadOutput();
   std::string ReadErrors();
-  // The exit code, or -1 when the child did not exit normally.
+  // The exit code; 128 + the signal when a signal ended the child, as a shell tells it; -1 when
+  // there is no child.
   int Wait();
   void Kill();
+  // Sends a signal without waiting.
+  void Signal(int signal);
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the scenario (scenario.cpp) under wine64 with Wine's own cmd and regedit, and in a fresh
 # simulated machine with ours, and compares the two reports.
-#   compare_scenario.sh WINE_RUN WINDOWS_SCENARIO_EXE LINUX_SCENARIO SYSTEM_PROGRAMS_DIR
+#   compare_scenario.sh WINE_RUN WINDOWS_SCENARIO_EXE LINUX_SCENARIO WINHOST
 set -euo pipefail
-wine_run=$1 windows_exe=$2 linux_exe=$3 programs=$4
+wine_run=$1 windows_exe=$2 linux_exe=$3 winhost=$4
 work=$(mktemp -d /tmp/winhost-scenario-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -12,10 +12,8 @@ mkdir -p "$work/wine"
 (cd "$work/wine" && "$wine_run" -- "$windows_exe") | tr -d '\r' > "$work/wine.txt"
 
 machine=$work/machine
-mkdir -p "$machine/drives/c/Windows/System32" "$machine/drives/c/Windows/SysWOW64" "$machine/drives/c/Work"
-printf 'version = 6.1\narch = x64\nlocale = en-US\nshutdown_privilege = yes\n' > "$machine/machine.conf"
-cp "$programs"/*.exe "$machine/drives/c/Windows/System32/"
-cp "$programs"/*.exe "$machine/drives/c/Windows/SysWOW64/"
+"$winhost" create "$machine" >/dev/null
+mkdir "$machine/drives/c/Work"
 # The Windows build is a 64-bit program; so is the scenario in the machine.
 (cd "$machine/drives/c/Work" && WINHOST_ROOT=$machine WINHOST_64BIT=1 "$linux_exe") > "$work/machine.txt"
 

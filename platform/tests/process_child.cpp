@@ -1,8 +1,9 @@
 // A program of the machine for the process tests: "exit N" ends with code N; "report" writes what it
 // was given (command line, bitness, a variable, its module name) into report.txt in its current
 // folder; "sleep" waits until it is ended; "write HANDLE TEXT" writes TEXT to a handle it inherited
-// (exit code 0, or the error); "print TEXT" writes TEXT to its standard output; "service NAME" runs as
-// the service NAME until it is stopped, journalling "test-service" lines.
+// (exit code 0, or the error); "print TEXT" writes TEXT to its standard output; "args ..." writes each
+// argument after "args" on a line of its own; "service NAME" runs as the service NAME until it is
+// stopped, journalling "test-service" lines.
 #include <windows.h>
 #include <winhost/machine.h>
 #include <winhost/services.h>
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     return ok ? 0 : static_cast<int>(GetLastError());
   }
   if (verb == "print" && argc > 2) return std::fputs(argv[2], stdout) >= 0 ? 0 : 1;
+  if (verb == "args") {
+    for (int i = 2; i < argc; ++i) std::printf("%s\n", argv[i]);
+    return 0;
+  }
   if (verb == "service" && argc > 2) {
     if (const DWORD error = winhost::ConnectService(utf16::FromUtf8(argv[2]))) return static_cast<int>(error);
     winhost::Journal("test-service", std::string(argv[2]) + " running");

@@ -215,9 +215,27 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"delete_missing_value", ERROR_FILE_NOT_FOUND, [](HKEY w) { return RegDeleteValueW(w, u"Absent"); }},
         Failure{"delete_missing_key", ERROR_FILE_NOT_FOUND, [](HKEY w) { return RegDeleteKeyW(w, u"Absent"); }},
         Failure{"delete_key_with_subkeys", ERROR_ACCESS_DENIED, [](HKEY w) { return RegDeleteKeyW(w, u"Sub"); }},
-        Failure{"delete_hive", ERROR_ACCESS_DENIED,
-                [](HKEY) { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SYSTEM"); }},
+        Failure{"delete_hive", ERROR_ACCESS_DENIED, [](HKEY) { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SYSTEM"); }},
         Failure{"shell_delete_missing_tree", ERROR_FILE_NOT_FOUND, [](HKEY w) { return SHDeleteKeyW(w, u"Absent"); }},
+        Failure{"delete_missing_tree", ERROR_FILE_NOT_FOUND, [](HKEY w) { return RegDeleteTreeW(w, u"Absent"); }},
+        Failure{"delete_tree_of_a_hive", ERROR_ACCESS_DENIED,
+                [](HKEY) { return RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE"); }},
+        Failure{"delete_tree_through_a_handle_without_enumeration", ERROR_ACCESS_DENIED,
+                [](HKEY w) {
+                  HKEY k;
+                  RegOpenKeyExW(w, u"Sub", 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &k);
+                  const LONG rc = RegDeleteTreeW(k, u"Deeper");
+                  RegCloseKey(k);
+                  return rc;
+                }},
+        Failure{"clear_values_through_a_read_only_handle", ERROR_ACCESS_DENIED,
+                [](HKEY w) {
+                  HKEY k;
+                  RegOpenKeyExW(w, nullptr, 0, KEY_READ, &k);
+                  const LONG rc = RegDeleteTreeW(k, nullptr);
+                  RegCloseKey(k);
+                  return rc;
+                }},
         Failure{"shell_copy_missing_source", ERROR_FILE_NOT_FOUND,
                 [](HKEY w) { return SHCopyKeyW(w, u"Absent", w, 0); }},
         Failure{"enumerate_past_the_end", ERROR_NO_MORE_ITEMS,
@@ -277,8 +295,63 @@ INSTANTIATE_TEST_SUITE_P(
                   return RegOpenKeyExW(w, u"Sub", 0, KEY_READ | KEY_WOW64_32KEY | KEY_WOW64_64KEY, &k);
                 }},
         Failure{"null_data_with_a_size", ERROR_NOACCESS,
-                [](HKEY w) { return RegSetValueExW(w, u"x", 0, REG_BINARY, nullptr, 4); }}),
+                [](HKEY w) { return RegSetValueExW(w, u"x", 0, REG_BINARY, nullptr, 4); }},
+        // Windows' limits: 255 characters for a key's name, 16,383 for a value's; a subkey is relative.
+        Failure{"create_key_name_past_the_limit", ERROR_INVALID_PARAMETER,
+                [](HKEY w) {
+                  HKEY k;
+                  const std::u16string path = u"New\\" + std::u16string(256, u'k') + u"\\Deeper";
+                  return RegCreateKeyExW(w, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+                }},
+        Failure{"nothing_made_on_the_way_to_a_name_past_the_limit", ERROR_FILE_NOT_FOUND,
+                [](HKEY w) {
+                  HKEY k;
+                  const std::u16string path = u"New\\" + std::u16string(256, u'k');
+                  RegCreateKeyExW(w, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr);
+                  return RegOpenKeyExW(w, u"New", 0, KEY_READ, &k);
+                }},
+        Failure{"open_key_name_past_the_limit", ERROR_INVALID_PARAMETER,
+                [](HKEY w) {
+                  HKEY k;
+                  return RegOpenKeyExW(w, std::u16string(300, u'k').c_str(), 0, KEY_READ, &k);
+                }},
+        Failure{"delete_key_name_past_the_limit", ERROR_INVALID_PARAMETER,
+                [](HKEY w) { return SHDeleteKeyW(w, std::u16string(256, u'k').c_str()); }},
+        Failure{"subkey_with_a_leading_backslash", ERROR_BAD_PATHNAME,
+                [](HKEY w) {
+                  HKEY k;
+                  return RegOpenKeyExW(w, u"\\Sub", 0, KEY_READ, &k);
+                }},
+        Failure{"copy_from_a_leading_backslash", ERROR_BAD_PATHNAME,
+                [](HKEY w) { return SHCopyKeyW(w, u"\\Sub", w, 0); }},
+        Failure{"value_name_past_the_limit", ERROR_INVALID_PARAMETER,
+                [](HKEY w) {
+                  return RegSetValueExW(w, std::u16string(16384, u'v').c_str(), 0, REG_BINARY,
+                                        reinterpret_cast<const BYTE*>("x"), 1);
+                }}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.what); });
+
+TEST_F(Registry, NamesAtWindowsLimitsAreKeptExactly) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Limits");
+  const std::u16string longKey(255, u'k'), longValue(16383, u'v');
+  // Any code units: a surrogate pair, a lone surrogate, and the order of code units that Windows sorts
+  // by (U+D83D of the pair before U+FF21).
+  const std::u16string odd = u"\U0001F600", lone = u"x\xD800", fullWidth = u"\uFF21";
+  for (const std::u16string& name : {longKey, odd, lone, fullWidth}) Create(key, name.c_str());
+  SetString(key, longValue.c_str(), u"long");
+  SetString(key, lone.c_str(), u"lone");
+  EXPECT_EQ((std::vector<std::u16string>{longKey, lone, odd, fullWidth}), SubKeys(key));
+  EXPECT_EQ(StringBytes(u"long"), Query(key, longValue.c_str()).second);
+  EXPECT_EQ(StringBytes(u"lone"), Query(key, lone.c_str()).second);
+  WCHAR name[256];
+  DWORD chars = 255;  // a 255-character name needs 256 with its terminator
+  EXPECT_EQ(ERROR_MORE_DATA, RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr));
+  DWORD maxSubKey = 0, maxValueName = 0;
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, &maxSubKey, nullptr, nullptr,
+                                            &maxValueName, nullptr, nullptr, nullptr));
+  EXPECT_EQ(255u, maxSubKey);
+  EXPECT_EQ(16383u, maxValueName);
+}
 
 TEST_F(Registry, EnumeratesKeysSortedAndValuesInTheirOrder) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Order");
@@ -357,6 +430,33 @@ TEST_F(Registry, ShellDeleteRemovesTheWholeTreeAndNothingElse) {
   HKEY again = Create(root, u"Doomed");
   EXPECT_TRUE(SubKeys(again).empty());
   EXPECT_TRUE(ValueNames(again).empty());
+}
+
+// RegDeleteTreeW: a named subkey goes whole; without one the key stays and loses everything below it.
+TEST_F(Registry, DeleteTreeRemovesASubkeyOrEmptiesTheKeyItself) {
+  HKEY root = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\DeleteTree");
+  SetString(Create(root, u"Doomed\\A\\B"), u"v", u"1");
+  SetString(Create(root, u"Kept"), u"v", u"2");
+  SetString(root, u"own", u"3");
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, u"doomed"));
+  EXPECT_FALSE(Exists(u"SOFTWARE\\DeleteTree\\Doomed"));
+  EXPECT_EQ((std::vector<std::u16string>{u"Kept"}), SubKeys(root));
+  EXPECT_EQ((std::vector<std::u16string>{u"own"}), ValueNames(root));
+
+  // Through a handle that may read and enumerate but not set values, a key without values empties.
+  HKEY kept = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, Open(root, u"Kept", KEY_ALL_ACCESS, &kept));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueW(kept, u"v"));
+  Create(kept, u"X\\Y");
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, Open(root, u"Kept", KEY_READ, &readOnly));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(readOnly, nullptr));
+  EXPECT_TRUE(SubKeys(kept).empty());
+
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, nullptr));
+  EXPECT_TRUE(Exists(u"SOFTWARE\\DeleteTree"));
+  EXPECT_TRUE(SubKeys(root).empty());
+  EXPECT_TRUE(ValueNames(root).empty());
 }
 
 struct ViewCase {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <winhost/machine.h>
+#include <winhost/registry.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +85,10 @@ class Machine : public ::testing::Environment {
                             "/drives/c/Windows/SysWOW64", "/run"}) {
       mkdir((std::string(root) + dir).c_str(), 0777);
     }
+    // A machine of the default settings with a registry that holds only the hives.
+    ASSERT_TRUE(winhost::WriteSettings(root, winhost::MachineSettings{}));
+    std::string problem;
+    ASSERT_TRUE(winhost::CreateRegistry(std::string(root) + "/registry.db", &problem)) << problem;
     setenv("WINHOST_ROOT", root, 1);
     ASSERT_EQ(chdir(root), 0);
   }

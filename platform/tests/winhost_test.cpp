@@ -12,46 +12,25 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include <winhost/machine.h>
 #include <winhost/machine_environment.h>
 
-#include "child_process.h"
+#include "utf16.h"
+
+#include "winhost_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using winhost::test::Run;
+using winhost::test::ReadFile;
 using winhost::test::RunResult;
+using winhost::test::Scratch;
+using winhost::test::Winhost;
 
-RunResult Winhost(std::vector<std::string> args) {
-  args.insert(args.begin(), WINHOST_TOOL);
-  return Run(args);
+bool HasFolder(const std::string& root, const std::string& path) {
+  return fs::is_directory(root + "/drives/c/" + path);
 }
-
-// A folder for machines, removed after the test.
-class Scratch : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "winhost-tool-XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Machine(const std::vector<std::string>& options = {}) {
-    const std::string root = dir_ + "/machine";
-    std::vector<std::string> args = {"create", root};
-    args.insert(args.end(), options.begin(), options.end());
-    const RunResult r = Winhost(args);
-    EXPECT_EQ(0, r.exitCode) << r.err;
-    return root;
-  }
-  static bool HasFolder(const std::string& root, const std::string& path) {
-    return fs::is_directory(root + "/drives/c/" + path);
-  }
-
-  std::string dir_;
-};
 
 struct Layout {
   const char* what;
@@ -115,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Scratch, CreateWritesTheSettings) {
   const std::string root = Machine({"--version", "6.0", "--arch", "x86", "--locale", "de-AT", "--no-shutdown-privilege"});
-  const winhost::MachineSettings s = winhost::ReadSettings(root);
+  winhost::MachineSettings s;
+  std::string problem;
+  ASSERT_EQ(winhost::MachineState::Machine, winhost::ReadSettings(root, &s, &problem)) << problem;
   EXPECT_EQ(6, s.versionMajor);
   EXPECT_EQ(0, s.versionMinor);
   EXPECT_FALSE(s.x64);
@@ -127,9 +108,41 @@ TEST_F(Scratch, CreateRefusesAFolderThatIsNotEmpty) {
   fs::create_directories(dir_ + "/busy/something");
   const RunResult r = Winhost({"create", dir_ + "/busy"});
   EXPECT_EQ(1, r.exitCode);
-  EXPECT_NE(std::string::npos, r.err.find("is not empty")) << r.err;
-  EXPECT_FALSE(fs::exists(dir_ + "/busy/machine.conf"));
+  EXPECT_NE(std::string::npos, r.err.find("exists and is not an empty folder")) << r.err;
+  EXPECT_EQ((std::vector<std::string>{"busy", "busy/something"}), winhost::test::Listing(dir_));
 }
+
+TEST_F(Scratch, CreateSaysWhatItMadeAndFillsAnEmptyFolder) {
+  fs::create_directories(dir_ + "/empty");
+  const RunResult r = Winhost({"create", dir_ + "/empty", "--version", "5.1", "--arch", "x86", "--locale", "DE-at"});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_EQ("made a machine in " + dir_ + "/empty: Microsoft Windows XP (5.1), x86, locale de-AT\n", r.out);
+  EXPECT_TRUE(fs::exists(dir_ + "/empty/registry.db"));
+  EXPECT_EQ((std::vector<std::string>{"empty"}),
+            std::vector<std::string>{fs::directory_iterator(dir_)->path().filename()})
+      << "nothing is left beside the machine";
+}
+
+// A disk that fills up at different points of `create` (the file size limit stands in for it): the
+// machine is made whole or not at all, and nothing is left in the way of the next try.
+class CreateOnAFullDisk : public Scratch, public testing::WithParamInterface<int> {};
+
+TEST_P(CreateOnAFullDisk, LeavesNothingBehind) {
+  const std::string target = dir_ + "/parent/machine";
+  const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(GetParam()) + "; exec \"$0\" \"$@\"";
+  const RunResult r = winhost::test::Run({"/bin/sh", "-c", limited, WINHOST_TOOL, "create", target});
+  EXPECT_EQ(1, r.exitCode) << r.out << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("; nothing was made")) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_TRUE(winhost::test::Listing(dir_).empty()) << "left behind: " << winhost::test::Listing(dir_)[0];
+
+  const RunResult again = Winhost({"create", target});
+  EXPECT_EQ(0, again.exitCode) << again.err;
+}
+
+// In 512-byte blocks: nothing at all, the settings but no registry, part of the registry, the registry
+// but not every system program.
+INSTANTIATE_TEST_SUITE_P(Limits, CreateOnAFullDisk, testing::Values(0, 4, 40, 2048));
 
 struct RegValue {
   const char* what;
@@ -158,7 +171,8 @@ TEST_P(RegRoundTrip, SetQueryExportDelete) {
   EXPECT_EQ(0, Winhost({"reg", root, "delete", "HKLM\\SOFTWARE\\Vendor"}).exitCode);
   r = Winhost({"reg", root, "query", key});
   EXPECT_EQ(1, r.exitCode);
-  EXPECT_NE(std::string::npos, r.err.find("(error 2)")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("cannot open the key: The system cannot find the file specified. (2)"))
+      << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,6 +186,82 @@ INSTANTIATE_TEST_SUITE_P(
                     RegValue{"binary", "REG_BINARY", "00ff10", "    Value    REG_BINARY    00FF10"},
                     RegValue{"none_empty", "REG_NONE", "", "    Value    REG_NONE    "}),
     [](const testing::TestParamInfo<RegValue>& info) { return std::string(info.param.what); });
+
+TEST_F(Scratch, RegTakesWordsAfterTheSeparatorAsData) {
+  const std::string root = Machine();
+  const std::string key = "HKLM\\SOFTWARE\\Vendor";
+  ASSERT_EQ(0, Winhost({"reg", root, "set", key, "help", "REG_SZ", "--", "-h"}).exitCode);
+  ASSERT_EQ(0, Winhost({"reg", root, "--32", "set", key, "dashes", "REG_MULTI_SZ", "--", "--x\\0--32"}).exitCode);
+  ASSERT_EQ(0, Winhost({"reg", root, "set", key, "--", "-name", "REG_SZ", ""}).exitCode);
+  EXPECT_EQ("HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\n    help    REG_SZ    -h\n    -name    REG_SZ    \n",
+            Winhost({"reg", root, "query", key}).out);
+  EXPECT_EQ("HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\n    dashes    REG_MULTI_SZ    --x\\0--32\n",
+            Winhost({"reg", root, "query", key, "--32"}).out);
+  // Before the separator -h asks for help, and nothing is set.
+  const RunResult help = Winhost({"reg", root, "set", key, "other", "REG_SZ", "-h"});
+  EXPECT_EQ(0u, help.out.find("usage: winhost reg")) << help.out;
+  EXPECT_EQ(std::string::npos, Winhost({"reg", root, "query", key}).out.find("other"));
+}
+
+// Names past Windows' limits are refused; one that an older registry holds all the same is listed
+// with everything after it.
+TEST_F(Scratch, RegRefusesNamesPastTheLimitsAndListsEverything) {
+  const std::string root = Machine();
+  const std::string key = "HKLM\\SOFTWARE\\Old";
+  RunResult r = Winhost({"reg", root, "set", key + "\\" + std::string(256, 'k'), "v", "REG_SZ", "x"});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos, r.err.find("cannot create the key: The parameter is incorrect. (87)")) << r.err;
+  r = Winhost({"reg", root, "set", key, std::string(16384, 'v'), "REG_SZ", "x"});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos, r.err.find("cannot set the value: The parameter is incorrect. (87)")) << r.err;
+
+  for (const char* sub : {"A", "Z"})
+    ASSERT_EQ(0, Winhost({"reg", root, "set", key + "\\" + sub, "v", "REG_SZ", sub}).exitCode);
+  ASSERT_EQ(0, Winhost({"reg", root, "set", key, "last", "REG_SZ", "after"}).exitCode);
+  // What an older registry may hold: a 300-character key name and a 17,000-character value name,
+  // stored as the registry stores names (UTF-16 code units; the upper case big-endian for comparing).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open((root + "/registry.db").c_str(), &db));
+  auto blobs = [](const std::u16string& name) {
+    std::string units(reinterpret_cast<const char*>(name.data()), name.size() * 2), folded;
+    for (char16_t c : name)
+      folded += {static_cast<char>(utf16::ToUpper(c) >> 8), static_cast<char>(utf16::ToUpper(c) & 0xFF)};
+    return std::make_pair(units, folded);
+  };
+  const auto [keyName, keyFolded] = blobs(std::u16string(300, u'm'));
+  const auto [valueName, valueFolded] = blobs(std::u16string(17000, u'n'));
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql =
+      "INSERT INTO keys(parent, name, folded, written) SELECT id, ?1, ?2, 0 FROM keys WHERE folded = ?5;"
+      "INSERT INTO vals(key, name, folded, type, data) SELECT id, ?3, ?4, 1, x'6100' FROM keys WHERE folded = ?5";
+  const auto [oldName, oldFolded] = blobs(u"Old");
+  for (const char* tail = sql; *tail;) {
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, tail, -1, &stmt, &tail));
+    for (auto [index, bytes] :
+         {std::pair{1, &keyName}, {2, &keyFolded}, {3, &valueName}, {4, &valueFolded}, {5, &oldFolded}}) {
+      const int parameter = sqlite3_bind_parameter_index(stmt, ("?" + std::to_string(index)).c_str());
+      if (parameter)
+        sqlite3_bind_blob(stmt, parameter, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+    }
+    EXPECT_EQ(SQLITE_DONE, sqlite3_step(stmt)) << sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+
+  r = Winhost({"reg", root, "query", key});
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  const std::string full = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Old";
+  EXPECT_EQ(full + "\n    last    REG_SZ    after\n    " + std::string(17000, 'n') + "    REG_SZ    a\n\n" + full +
+                "\\A\n" + full + "\\" + std::string(300, 'm') + "\n" + full + "\\Z\n",
+            r.out);
+  // The key past the limit cannot be opened to export it: that is said, and the rest is exported.
+  r = Winhost({"reg", root, "export", key});
+  EXPECT_EQ(1, r.exitCode);
+  EXPECT_NE(std::string::npos,
+            r.err.find(std::string(300, 'm') + ": cannot open the key: The parameter is incorrect. (87)"))
+      << r.err;
+  EXPECT_NE(std::string::npos, r.out.find(full + "\\Z\n    v    REG_SZ    Z\n")) << r.out;
+}
 
 TEST_F(Scratch, RegWorksInTheChosenView) {
   const std::string root = Machine();
@@ -203,40 +293,50 @@ TEST_P(BadArguments, ExitWithTwoAndSayWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, BadArguments,
-    testing::Values(BadCall{"no_verb", {}, "usage: winhost VERB"},
-                    BadCall{"unknown_verb", {"frobnicate"}, "unknown verb 'frobnicate'"},
-                    BadCall{"create_without_dir", {"create"}, "DIR is missing"},
-                    BadCall{"unknown_version", {"create", "x", "--version", "4.0"}, "unknown Windows version '4.0'"},
-                    BadCall{"unknown_arch", {"create", "x", "--arch", "arm"}, "--arch takes x64 or x86"},
-                    BadCall{"xp_has_no_x64", {"create", "x", "--version", "5.1", "--arch", "x64"}, "no x64 edition"},
-                    BadCall{"option_without_value", {"create", "x", "--locale"}, "--locale needs a value"},
-                    BadCall{"unknown_option", {"create", "x", "--fast"}, "unknown option '--fast'"},
-                    BadCall{"not_a_machine", {"reg", "/nonexistent", "query", "HKLM"}, "is not a machine"},
-                    BadCall{"unknown_reg_command", {"reg", "DIR", "list"}, "unknown reg command 'list'"},
-                    BadCall{"unknown_root", {"reg", "DIR", "query", "HKXX\\Software"}, "does not start with HKLM"},
-                    BadCall{"unknown_type", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_TEXT", "1"}, "unknown type"},
-                    BadCall{"dword_too_large", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_DWORD", "0x100000000"},
-                            "is not a number"},
-                    BadCall{"odd_hex", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_BINARY", "abc"}, "hex digits"},
-                    BadCall{"set_without_data", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_SZ"}, "wrong number"},
-                    BadCall{"journal_without_dir", {"journal"}, "DIR is missing"},
-                    BadCall{"restart_with_two_dirs", {"restart", "DIR", "DIR"}, "too many arguments"}),
+    testing::Values(
+        BadCall{"no_verb", {}, "usage: winhost VERB"},
+        BadCall{"unknown_verb", {"frobnicate"}, "unknown verb 'frobnicate'"},
+        BadCall{"create_without_dir", {"create"}, "DIR is missing"},
+        BadCall{"unknown_version", {"create", "x", "--version", "4.0"}, "unknown Windows version '4.0'"},
+        BadCall{"unknown_arch", {"create", "x", "--arch", "arm"}, "--arch takes x64 or x86"},
+        BadCall{"xp_has_no_x64", {"create", "x", "--version", "5.1", "--arch", "x64"}, "no x64 edition"},
+        BadCall{"option_without_value", {"create", "x", "--locale"}, "--locale needs a value"},
+        BadCall{"unknown_option", {"create", "x", "--fast"}, "unknown option '--fast'"},
+        BadCall{"unknown_short_option",
+                {"reg", "DIR", "set", "HKLM\\X", "v", "REG_SZ", "-x"},
+                "unknown option '-x' (words that start with - go after --)"},
+        BadCall{"option_twice", {"create", "x", "--arch", "x86", "--arch=x64"}, "--arch is given twice"},
+        BadCall{"flag_with_value", {"run", "DIR", "--64=yes", "--", "cmd"}, "--64 takes no value"},
+        BadCall{"unknown_locale", {"create", "x", "--locale", "xx-YY"}, "unknown locale 'xx-YY'"},
+        BadCall{"key_not_utf8", {"reg", "DIR", "query", "HKLM\\Caf\xE9"}, "'Caf\\xE9' is not valid UTF-8"},
+        BadCall{"value_name_not_utf8", {"reg", "DIR", "set", "HKLM\\X", "\xC3", "REG_SZ", "a"}, "is not valid UTF-8"},
+        BadCall{"data_not_utf8", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_SZ", "\xED\xA0\x80"}, "is not valid UTF-8"},
+        BadCall{"run_program_not_utf8", {"run", "DIR", "--", "cmd", "/c", "echo", "\xFF"}, "is not valid UTF-8"},
+        BadCall{"not_a_machine",
+                {"reg", "/nonexistent", "query", "HKLM"},
+                "'/nonexistent' is not a machine: it has no machine.conf"},
+        BadCall{"unknown_reg_command", {"reg", "DIR", "list"}, "unknown reg command 'list'"},
+        BadCall{"unknown_root", {"reg", "DIR", "query", "HKXX\\Software"}, "does not start with HKLM"},
+        BadCall{"unknown_type", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_TEXT", "1"}, "unknown type"},
+        BadCall{
+            "dword_too_large", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_DWORD", "0x100000000"}, "is not a number"},
+        BadCall{"odd_hex", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_BINARY", "abc"}, "hex digits"},
+        BadCall{"set_without_data", {"reg", "DIR", "set", "HKLM\\X", "v", "REG_SZ"}, "wrong number"},
+        BadCall{"journal_without_dir", {"journal"}, "DIR is missing"},
+        BadCall{"restart_with_two_dirs", {"restart", "DIR", "DIR"}, "too many arguments"}),
     [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.what); });
 
 TEST(WinhostHelp, EveryVerbHasHelp) {
-  for (const char* verb : {"create", "reg", "restart", "journal"}) {
-    const RunResult r = Winhost({verb, "--help"});
-    EXPECT_EQ(0, r.exitCode) << verb;
-    EXPECT_EQ(0u, r.out.find(std::string("usage: winhost ") + verb)) << r.out;
+  for (const char* verb : {"create", "reg", "restart", "journal", "run", "check"}) {
+    for (const char* help : {"--help", "-h"}) {
+      const RunResult r = Winhost({verb, "x", help});
+      EXPECT_EQ(0, r.exitCode) << verb;
+      EXPECT_EQ(0u, r.out.find(std::string("usage: winhost ") + verb)) << r.out;
+    }
   }
   const RunResult r = Winhost({"--help"});
   EXPECT_EQ(0, r.exitCode);
   EXPECT_NE(std::string::npos, r.out.find("journal")) << r.out;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST_F(Scratch, RestartCarriesOutPendingRenamesInOrderAndClearsThem) {

@@ -1,5 +1,6 @@
 #include "client_fixture.h"
 
+#include "run_program.h"
 #include "standin_files.h"
 #include "test_support.h"
 
@@ -17,19 +18,8 @@ long RunCorvale(const std::wstring &arguments)
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder(path, length);
     folder.erase(folder.find_last_of(L'\\') + 1);
-    std::wstring commandLine = L"\"" + folder + L"Corvale.exe\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<long>(exitCode);
+    const winsupport::Ending ending = winsupport::RunAndWait(L"\"" + folder + L"Corvale.exe\" " + arguments);
+    return ending.started ? static_cast<long>(ending.exitCode) : -1;
 }
 
 void RegisterCorvale()

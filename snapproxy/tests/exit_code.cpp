@@ -3,6 +3,8 @@
 // (a Unix shell sees only its low 8 bits). Exits 0 when the program ran, 1 when it could not start.
 #include <windows.h>
 
+#include "run_program.h"
+
 #include <cstdio>
 #include <string>
 
@@ -15,16 +17,11 @@ int wmain(int argc, wchar_t **argv)
             argument = L"\"" + argument + L"\"";
         commandLine += (i > 1 ? L" " : L"") + argument;
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::printf("cannot run: error %lu\n", GetLastError());
+    const winsupport::Ending ending = winsupport::RunAndWait(commandLine);
+    if (!ending.started) {
+        std::printf("cannot run: error %lu\n", ending.error);
         return 1;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    std::printf("0x%lx\n", exitCode);
+    std::printf("0x%lx\n", ending.exitCode);
     return 0;
 }

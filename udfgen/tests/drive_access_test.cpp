@@ -10,29 +10,6 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// The lines of `expected` appear in `lines` in this order (others may come between).
-testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  size_t at = 0;
-  for (const std::string& line : lines)
-    if (at < expected.size() && Contains(line, expected[at])) ++at;
-  if (at == expected.size()) return testing::AssertionSuccess();
-  std::string all;
-  for (const std::string& line : lines) all += "\n  " + line;
-  return testing::AssertionFailure() << "missing \"" << expected[at] << "\" (in order) in:" << all;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
 struct AccessCase {
   const char* id;  // the case's test name
   const char* name;

@@ -8,32 +8,8 @@
 #include <vector>
 
 #include "drive_machine.h"
-#include "temp_folder.h"
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
-// The lines of `expected` appear in `lines` in this order (others may come between).
-testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  size_t at = 0;
-  for (const std::string& line : lines)
-    if (at < expected.size() && Contains(line, expected[at])) ++at;
-  if (at == expected.size()) return testing::AssertionSuccess();
-  std::string all;
-  for (const std::string& line : lines) all += "\n  " + line;
-  return testing::AssertionFailure() << "missing \"" << expected[at] << "\" (in order) in:" << all;
-}
 
 // Block 16 of a rewritable disc holding an ISO 9660 primary volume descriptor of `size` blocks.
 std::string IsoDescriptorDisc(uint8_t size) {
@@ -232,12 +208,7 @@ TEST_P(DriveEdgeTest, Case) {
   const EdgeCase& c = GetParam();
   DriveMachine machine;
   ASSERT_TRUE(machine.created());
-  std::string drive = c.drive;
-  if (!c.content.empty()) {
-    WriteBytes(machine.Scratch("old.img"), c.content);
-    drive += " --content " + Quote(machine.Scratch("old.img"));
-  }
-  const RunResult added = machine.AddDrive('E', drive, c.faults);
+  const RunResult added = machine.AddDrive('E', c.drive, c.faults, c.content);
   ASSERT_EQ(0, added.status) << added.output;
   std::vector<std::string> arguments = c.probe;
   arguments.insert(arguments.begin() + 1, "\\\\.\\E:");

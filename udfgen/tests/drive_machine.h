@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "run_command.h"
 
 class DriveMachine {
@@ -34,16 +36,23 @@ class DriveMachine {
 
   static RunResult Winhost(const std::string& arguments) { return RunCommand(Quote(WINHOST) + " " + arguments); }
 
-  // `winhost drive ROOT add LETTER ARGUMENTS`, with a fault script of the given lines when there are any.
-  // The drive's clock runs a thousand times faster than real time unless the arguments set it, so that
-  // formatting, closing and the other long operations take moments.
-  RunResult AddDrive(char letter, const std::string& arguments, const std::string& faults = "") {
+  // `winhost drive ROOT add LETTER ARGUMENTS`, with a fault script of the given lines and a medium
+  // holding `content` from block 0 when there are any. The drive's clock runs a thousand times faster
+  // than real time unless the arguments set it, so that formatting, closing and the other long
+  // operations take moments.
+  RunResult AddDrive(char letter, const std::string& arguments, const std::string& faults = "",
+                     const std::string& content = "") {
     std::string command = "drive " + Quote(root_) + " add " + std::string(1, letter) + " " + arguments;
     if (arguments.find("--clock-speed") == std::string::npos) command += " --clock-speed 1000";
     if (!faults.empty()) {
       const std::string script = Scratch(std::string("faults-") + letter);
       std::ofstream(script) << faults;
       command += " --faults " + Quote(script);
+    }
+    if (!content.empty()) {
+      const std::string image = Scratch(std::string("content-") + letter);
+      std::ofstream(image, std::ios::binary) << content;
+      command += " --content " + Quote(image);
     }
     return Winhost(command);
   }
@@ -79,3 +88,28 @@ class DriveMachine {
   std::string root_;
   bool created_ = false;
 };
+
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The entries of `expected` appear in `lines` in this order (others may come between): anywhere in a
+// line, or at its start (a command's CDB in the drive's log).
+inline testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected,
+                                        bool atStart = false) {
+  size_t at = 0;
+  for (const std::string& line : lines)
+    if (at < expected.size() && (atStart ? line.rfind(expected[at], 0) == 0 : Contains(line, expected[at]))) ++at;
+  if (at == expected.size()) return testing::AssertionSuccess();
+  std::string all;
+  for (const std::string& line : lines) all += "\n  " + line;
+  return testing::AssertionFailure() << "missing \"" << expected[at] << "\" (in order) in:" << all;
+}

@@ -140,23 +140,8 @@ void PrintTo(const RecordingCase& c, std::ostream* out) {
   *out << c.id;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 bool StartsWith(const std::string& line, const std::string& opening) {
-  return line.compare(0, opening.size(), opening) == 0;
-}
-
-// The openings of `expected` begin lines of `lines` in this order (others may come between).
-testing::AssertionResult SentInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  size_t at = 0;
-  for (const std::string& line : lines)
-    if (at < expected.size() && StartsWith(line, expected[at])) ++at;
-  if (at == expected.size()) return testing::AssertionSuccess();
-  std::string all;
-  for (const std::string& line : lines) all += "\n  " + line;
-  return testing::AssertionFailure() << "missing \"" << expected[at] << "\" (in order) in:" << all;
+  return line.rfind(opening, 0) == 0;
 }
 
 class DriveRecordingTest : public testing::TestWithParam<RecordingCase> {};
@@ -165,12 +150,7 @@ TEST_P(DriveRecordingTest, RecordedAndReadBack) {
   const RecordingCase& c = GetParam();
   DriveMachine machine;
   ASSERT_TRUE(machine.created());
-  std::string drive = c.drive;
-  if (!c.content.empty()) {
-    WriteBytes(machine.Scratch("old.img"), c.content);
-    drive += " --content " + Quote(machine.Scratch("old.img"));
-  }
-  const RunResult added = machine.AddDrive('E', drive);
+  const RunResult added = machine.AddDrive('E', c.drive, "", c.content);
   ASSERT_EQ(0, added.status) << added.output;
 
   Tree tree{"DISC", {"docs", "docs/deep"}, {}};
@@ -188,7 +168,7 @@ TEST_P(DriveRecordingTest, RecordedAndReadBack) {
   EXPECT_NE(std::string::npos, recorded.output.find("medium: " + std::string(c.medium))) << recorded.output;
 
   const std::vector<std::string> commands = machine.Commands('E');
-  EXPECT_TRUE(SentInOrder(commands, c.commands));
+  EXPECT_TRUE(InOrder(commands, c.commands, true));
   for (const std::string& line : commands)
     for (const std::string& opening : c.notSent) EXPECT_FALSE(StartsWith(line, opening)) << line;
 
@@ -254,12 +234,7 @@ TEST_P(DriveRefusalTest, ToldOnce) {
   const RefusalCase& c = GetParam();
   DriveMachine machine;
   ASSERT_TRUE(machine.created());
-  std::string drive = c.drive;
-  if (Contains(drive, "--state")) {
-    WriteBytes(machine.Scratch("old.img"), kOldDisc);
-    drive += " --content " + Quote(machine.Scratch("old.img"));
-  }
-  const RunResult added = machine.AddDrive('E', drive, c.faults);
+  const RunResult added = machine.AddDrive('E', c.drive, c.faults, Contains(c.drive, "--state") ? kOldDisc : "");
   ASSERT_EQ(0, added.status) << added.output;
   WriteBytes(machine.Scratch("tree/file.bin"), Pattern(300000, 3));
   std::vector<std::string> arguments = {"-q", "--drive", "E:"};

@@ -18,6 +18,8 @@ using View = std::basic_string_view<Unit>;
 // Conversions. Malformed input becomes U+FFFD; nothing is dropped silently.
 String FromUtf8(std::string_view text);
 std::string ToUtf8(View text);
+// False when FromUtf8 would replace something of `text` (input to refuse rather than store changed).
+bool IsValidUtf8(std::string_view text);
 
 // One byte of 8-bit text in the Windows-1252 code page (the Western code page of Windows): 0x80 to 0x9F
 // are the code page's own characters, the five it leaves undefined their C1 control codes as Windows

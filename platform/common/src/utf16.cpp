@@ -39,20 +39,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
-
-Unit FromCp1252(unsigned char byte) {
-  return static_cast<Unit>(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte);
-}
-
-String FromCp1252(std::string_view bytes) {
-  String text;
-  text.reserve(bytes.size());
-  for (char b : bytes) text.push_back(FromCp1252(static_cast<unsigned char>(b)));
-  return text;
-}
-
-String FromUtf8(std::string_view text) {
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD and sets *malformed.
+String Decode(std::string_view text, bool* malformed) {
   String out;
   out.reserve(text.size());
   std::size_t i = 0;
@@ -78,15 +66,46 @@ String FromUtf8(std::string_view text) {
       if (k == len) {
         used = len;
         const bool valid = value >= kMinimum[len] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-        if (valid) cp = value;
+        if (valid) {
+          cp = value;
+        } else {
+          *malformed = true;
+        }
       } else {
         used = k;
+        *malformed = true;
       }
+    } else {
+      *malformed = true;
     }
     AppendCodePoint(out, cp);
     i += used;
   }
   return out;
+}
+
+}  // namespace
+
+Unit FromCp1252(unsigned char byte) {
+  return static_cast<Unit>(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : byte);
+}
+
+String FromCp1252(std::string_view bytes) {
+  String text;
+  text.reserve(bytes.size());
+  for (char b : bytes) text.push_back(FromCp1252(static_cast<unsigned char>(b)));
+  return text;
+}
+
+String FromUtf8(std::string_view text) {
+  bool malformed = false;
+  return Decode(text, &malformed);
+}
+
+bool IsValidUtf8(std::string_view text) {
+  bool malformed = false;
+  Decode(text, &malformed);
+  return !malformed;
 }
 
 std::string ToUtf8(View text) {

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated Windows machine that a process of the host layer belongs to: a root folder named by
 // the environment variable WINHOST_ROOT. Layout of a machine:
-//   machine.conf   settings, "key = value" lines (see MachineSettings)
+//   machine.conf   the marker and the settings, "key = value" lines (see MachineSettings)
 //   drives/<x>/    drive X: (lower-case letter)
 //   registry.db    the registry
 //   journal.log    what happened outside files and registry, one event a line
@@ -20,14 +20,30 @@ struct MachineSettings {
   bool shutdownPrivilege = true;  // shutdown_privilege = yes | no
 };
 
-// The machine's root folder, or empty when the process runs outside any machine.
+// machine.conf names its folder a machine with this line, the layout version of the folder, before
+// the settings; a folder without it is no machine, and nothing is made in it.
+inline constexpr char kMachineMarker[] = "winhost_machine = 1";
+
+// What a folder's machine.conf says.
+enum class MachineState {
+  Machine,     // the marker and every setting, each valid
+  NotMachine,  // no machine.conf, or one without the marker
+  Damaged,     // the marker, but a setting missing, unknown or wrong
+};
+
+// Reads and checks ROOT/machine.conf; for anything but a machine *problem says what is wrong.
+MachineState ReadSettings(const std::string& root, MachineSettings* settings, std::string* problem);
+
+// Writes ROOT/machine.conf, marker included (replacing it whole, never leaving half a file).
+bool WriteSettings(const std::string& root, const MachineSettings& settings);
+
+// The machine's root folder: WINHOST_ROOT when it names a machine. Empty when the process runs outside
+// any machine, also when WINHOST_ROOT names a folder that is no machine or a damaged one: such a
+// process works as one outside any machine (and says so once on its standard error).
 const std::string& MachineRoot();
 
 // The settings of the process's machine (defaults outside a machine). Read once per process.
 const MachineSettings& Settings();
-
-MachineSettings ReadSettings(const std::string& root);
-bool WriteSettings(const std::string& root, const MachineSettings& settings);
 
 // True when this process runs as a 64-bit program (environment variable WINHOST_64BIT=1, set by
 // whoever starts it); every other program of the machine is a 32-bit program.

@@ -22,8 +22,10 @@ namespace winhost {
 
 // Maps a Windows or POSIX path to its host path. Returns ERROR_SUCCESS, or ERROR_PATH_NOT_FOUND (no such
 // drive, no machine, empty path), ERROR_INVALID_NAME (a character Windows forbids in names),
-// ERROR_BAD_NETPATH (UNC paths) or ERROR_FILE_NOT_FOUND (device paths). When leaf is given it receives the
-// last name as the caller wrote it (what a rename calls the new file), empty for a POSIX path.
+// ERROR_BAD_NETPATH (UNC paths), ERROR_FILE_NOT_FOUND (device paths) or, in a confined process
+// (winhost/confinement.h), ERROR_ACCESS_DENIED for a path outside the machine's drives. When leaf is
+// given it receives the last name as the caller wrote it (what a rename calls the new file), empty for
+// a POSIX path.
 DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string* leaf = nullptr);
 
 // The Windows form of a host path: X:\... for a path on a drive of the machine, the path itself otherwise.

@@ -1,9 +1,26 @@
 #pragma once
 // The registry of a machine (its registry.db), as the host layer lays it out.
+#include <string>
+
 namespace winhost {
 
 // The SID of the machine's one user account: HKEY_CURRENT_USER is HKEY_USERS\<this SID>, and
 // HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\<this SID> holds its profile.
 inline constexpr char16_t kUserSid[] = u"S-1-5-21-3623811015-3361044348-30300820-1013";
+
+// Makes a new registry database at `path` holding the keys every registry starts with. A file of
+// that name is never taken over: false with *problem when one exists or the database cannot be made
+// (nothing of it is left then).
+bool CreateRegistry(const std::string& path, std::string* problem);
+
+// Checks the registry database at `path` as every process of a machine does when it opens it (the
+// file's size and header, the schema and its version, the hive roots, and SQLite's quick check when
+// the file is small); `thorough` runs SQLite's full integrity check whatever the size. False with
+// *problem saying what is damaged. A refused database is left as it was.
+bool CheckRegistry(const std::string& path, bool thorough, std::string* problem);
+
+// Closes this process's connection to its machine's registry, which writes the database's journal
+// back into it; the next registry call opens it again.
+void CloseRegistry();
 
 }  // namespace winhost

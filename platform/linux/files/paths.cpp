@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <windows.h>
+#include <winhost/confinement.h>
 #include <winhost/machine.h>
 #include <winhost/system_folders.h>
 
@@ -242,6 +243,7 @@ U16 JoinNames(const std::vector<U16>& names, char16_t separator) {
 DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string* leaf) {
   if (leaf) leaf->clear();
   if (!path.empty() && path[0] == u'/') {
+    if (IsConfined()) return ERROR_ACCESS_DENIED;  // a host path: never inside the machine's drives
     hostPath = utf16::ToUtf8(path);
     return ERROR_SUCCESS;
   }
@@ -254,6 +256,7 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
     return ERROR_SUCCESS;
   }
   if (!p.drive) {
+    if (IsConfined()) return ERROR_ACCESS_DENIED;
     hostPath = "/" + utf16::ToUtf8(JoinNames(p.names, u'/'));
     return ERROR_SUCCESS;
   }
@@ -266,7 +269,7 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
   struct stat st;
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
   hostPath = ResolveCase(root, p.names);
-  return ERROR_SUCCESS;
+  return IsConfined() ? CheckInsideDrives(hostPath) : ERROR_SUCCESS;
 }
 
 std::u16string ToWindowsPath(std::string_view hostPath) {

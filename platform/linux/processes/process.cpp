@@ -3,6 +3,7 @@
 // bitness the program is marked with.
 #include <windows.h>
 #include <winhost/cmdline.h>
+#include <winhost/confinement.h>
 #include <winhost/handles.h>
 #include <winhost/machine.h>
 #include <winhost/machine_environment.h>
@@ -301,6 +302,8 @@ BOOL winhost::StartMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, B
   }
   std::erase_if(vars, [](const std::string& v) { return v.empty() || v[0] == '='; });
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
+  // A confined program's programs are confined too, whatever environment it gives them.
+  if (winhost::IsConfined()) SetVariable(vars, winhost::kConfinedVariable, "1");
   SetVariable(vars, "WINHOST_64BIT", x64 ? std::optional<std::string>("1") : std::nullopt);
   SetVariable(vars, "WINHOST_CMDLINE", utf16::ToUtf8(line));
   winhost::Inheritance inherited;

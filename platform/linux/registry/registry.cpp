@@ -1,5 +1,6 @@
 // The registry functions of advapi32 over the machine's registry database. Each call is one
-// transaction; outside a machine every call fails with ERROR_REGISTRY_IO_FAILED.
+// transaction; outside a machine every call fails with ERROR_REGISTRY_IO_FAILED, in a machine whose
+// registry is damaged with ERROR_REGISTRY_CORRUPT.
 #include <windows.h>
 
 #include <cstring>
@@ -61,7 +62,7 @@ LONG OnKey(HKEY key, REGSAM need, Store::Mode mode, Body body) {
   if (!LookUpKey(key, &base)) return ERROR_INVALID_HANDLE;
   if ((base.access & need) != need) return ERROR_ACCESS_DENIED;
   Store* store = Store::Current();
-  if (!store) return ERROR_REGISTRY_IO_FAILED;
+  if (!store) return Store::Unavailable();
   return store->Transact(mode, [&]() -> LONG {
     KeyId id = 0;
     const LONG rc = KeyOf(*store, base, &id);
@@ -78,7 +79,7 @@ LONG OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM sam, bool create, PHKEY resul
   LONG rc = Locate(base, subKey, sam, &where);
   if (rc != ERROR_SUCCESS) return rc;
   Store* store = Store::Current();
-  if (!store) return ERROR_REGISTRY_IO_FAILED;
+  if (!store) return Store::Unavailable();
   KeyId id = 0;
   bool created = false;
   rc = store->Transact(create ? Store::Mode::Write : Store::Mode::Read, [&]() -> LONG {
@@ -127,6 +128,7 @@ LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserv
 LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
                               DWORD cbData) {
   if (!lpData && cbData) return ERROR_NOACCESS;
+  if (NameOf(lpValueName).size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
   return OnKey(hKey, KEY_SET_VALUE, Store::Mode::Write, [&](Store& store, KeyId id) -> LONG {
     store.SetValue(id, NameOf(lpValueName), dwType, lpData, cbData);
     return ERROR_SUCCESS;
@@ -146,6 +148,28 @@ LSTATUS WINAPI RegDeleteKeyExW(HKEY hKey, LPCWSTR lpSubKey, REGSAM samDesired, D
 }
 
 LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) { return RegDeleteKeyExW(hKey, lpSubKey, 0, 0); }
+
+LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
+  OpenKey base;
+  if (!LookUpKey(hKey, &base)) return ERROR_INVALID_HANDLE;
+  constexpr REGSAM kNeeded = KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+  if ((base.access & kNeeded) != kNeeded) return ERROR_ACCESS_DENIED;
+  // A subkey goes whole, in one transaction.
+  if (lpSubKey) return DeleteKeyAt(hKey, lpSubKey, 0, true);
+  // Without one the key itself stays and loses its subkeys and values (these need KEY_SET_VALUE).
+  return OnKey(hKey, kNeeded, Store::Mode::Write, [&](Store& store, KeyId id) -> LONG {
+    std::vector<std::u16string> subkeys, values;
+    SubKey sub;
+    for (DWORD i = 0; store.EnumKey(id, i, &sub); ++i) subkeys.push_back(sub.name);
+    Value value;
+    for (DWORD i = 0; store.EnumValue(id, i, &value); ++i) values.push_back(value.name);
+    if (!values.empty() && !(base.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    for (const std::u16string& name : subkeys) store.DeleteTree(store.FindChild(id, name));
+    for (const std::u16string& name : values) store.DeleteValue(id, name);
+    store.Touch(id);
+    return ERROR_SUCCESS;
+  });
+}
 
 LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
                              LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {

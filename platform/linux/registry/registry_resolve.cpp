@@ -17,7 +17,12 @@ LONG Locate(const OpenKey& base, const WCHAR* subKey, REGSAM sam, Location* out)
   const bool machineX64 = Settings().x64;
   const LONG rc = ChooseView(sam, machineX64, Is64BitProcess(), &out->view32);
   if (rc != ERROR_SUCCESS) return rc;
+  // A subkey is relative to its handle: a leading backslash is a path Windows cannot parse.
+  if (subKey && subKey[0] == u'\\') return ERROR_BAD_PATHNAME;
   KeyPath names = SplitPath(subKey);
+  for (const std::u16string& name : names) {
+    if (name.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
+  }
   if (names.empty() && !base.predefined) {
     // No subkey names the handle's own key, in whatever view the call asks for.
     out->logical = base.logical;
@@ -73,7 +78,7 @@ LONG DeleteKeyAt(HKEY key, const WCHAR* subKey, REGSAM sam, bool withSubkeys) {
   const LONG rc = Locate(base, subKey, sam, &where);
   if (rc != ERROR_SUCCESS) return rc;
   Store* store = Store::Current();
-  if (!store) return ERROR_REGISTRY_IO_FAILED;
+  if (!store) return Store::Unavailable();
   return store->Transact(Store::Mode::Write, [&]() -> LONG {
     KeyId id = 0;
     const LONG walked = Walk(*store, base, where.physical, false, &id);

@@ -8,13 +8,18 @@
 
 namespace winhost::registry {
 
+// Windows' limits: a key's name (one step of a path) and a value's name, in characters.
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxValueNameLength = 16383;
+
 struct Location {
   KeyPath logical;
   KeyPath physical;
   bool view32 = false;
 };
 
-// Where `base`\`subKey` is in the view that `sam` chooses for this process.
+// Where `base`\`subKey` is in the view that `sam` chooses for this process. ERROR_BAD_PATHNAME for a
+// subkey that starts with a backslash, ERROR_INVALID_PARAMETER for a name longer than Windows allows.
 LONG Locate(const OpenKey& base, const WCHAR* subKey, REGSAM sam, Location* out);
 
 // The key at `physical`; with `create`, missing keys on the way are made (and *created says so).

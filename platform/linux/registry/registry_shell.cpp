@@ -16,7 +16,7 @@ LSTATUS WINAPI SHCopyKeyW(HKEY hkeySrc, LPCWSTR pszSrcSubKey, HKEY hkeyDest, DWO
   LONG rc = Locate(source, pszSrcSubKey, 0, &where);
   if (rc != ERROR_SUCCESS) return rc;
   Store* store = Store::Current();
-  if (!store) return ERROR_REGISTRY_IO_FAILED;
+  if (!store) return Store::Unavailable();
   return store->Transact(Store::Mode::Write, [&]() -> LONG {
     KeyId from = 0, to = 0;
     LONG found = Walk(*store, source, where.physical, false, &from);

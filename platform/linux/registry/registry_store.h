@@ -3,9 +3,10 @@
 // registry call. Several processes of a machine use it at once: WAL journal, a busy timeout and
 // retries; a process killed mid-call leaves the last committed state.
 //
-// Names are stored as given (case-preserving) beside their upper-case form, which is what lookups
-// and the uniqueness of names compare. Every key has a parent; the hive roots HKEY_LOCAL_MACHINE and
-// HKEY_USERS have parent 0. Values keep the order in which they were first set.
+// Names are stored as given (case-preserving, any UTF-16 code units, as blobs) beside their upper-case
+// form, which is what lookups, the uniqueness of names and the order of subkeys compare. Every key has
+// a parent; the hive roots HKEY_LOCAL_MACHINE and HKEY_USERS have parent 0. Values keep the order in
+// which they were first set.
 #include <windows.h>
 
 #include <cstdint>
@@ -54,10 +55,21 @@ struct Tree {
 class Store {
  public:
   // The registry of the process's machine, opened on first use; null outside a machine or when the
-  // database cannot be opened.
+  // database is damaged or cannot be opened (Unavailable() tells which).
   static Store* Current();
-  // Opens (and on first use lays out) the registry database at `path`; null on failure.
-  static std::unique_ptr<Store> Open(const std::string& path);
+  // The error of a registry call when Current() is null: ERROR_REGISTRY_IO_FAILED outside a machine,
+  // ERROR_REGISTRY_CORRUPT when the machine's registry is damaged.
+  static LONG Unavailable();
+  // Closes the process's connection (Current() opens it again).
+  static void CloseCurrent();
+
+  // Opens the existing registry database at `path` after checking it (the file, the schema and the
+  // hive roots; SQLite's quick check when the file is small, its full integrity check when
+  // `thorough`). Never makes or changes a database it refuses; null with *problem saying why.
+  static std::unique_ptr<Store> Open(const std::string& path, bool thorough, std::string* problem);
+  // Makes a new registry database at `path` with the keys every registry starts with; fails when a
+  // file of that name exists.
+  static bool Create(const std::string& path, std::string* problem);
   ~Store();
 
   enum class Mode { Read, Write };
@@ -96,14 +108,18 @@ class Store {
   sqlite3_stmt* Prepare(const char* sql);
   void Execute(const char* sql);
   bool InWalMode();
+  // What is wrong with the open database's content, or empty.
+  std::string Validate(bool thorough);
 
   sqlite3* db_;
+  int lastError_ = 0;                                          // SQLite's code of the last failed transaction
   std::unordered_map<const char*, sqlite3_stmt*> statements_;  // keyed by the SQL literal
   std::mutex mutex_;
 };
 
-// The upper-case form of a name under which the registry compares it.
-std::u16string Fold(std::u16string_view name);
+// The form under which the registry compares and sorts a name: its upper case as UTF-16 big-endian
+// bytes, whose byte order is the order of code units in which Windows sorts subkeys.
+std::string Fold(std::u16string_view name);
 
 // Now as a FILETIME (100 ns units since 1601).
 uint64_t FileTimeNow();

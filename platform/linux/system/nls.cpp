@@ -1,6 +1,7 @@
 // Locale names from the machine's locale setting ("de-AT"): the user's and the system's default
 // locale are both that one.
 #include <windows.h>
+#include <winhost/locales.h>
 #include <winhost/machine.h>
 
 #include <string>
@@ -9,49 +10,24 @@
 
 namespace {
 
-struct KnownLocale {
-  const char* name;
-  LCID lcid;
-};
+using winhost::KnownLocale;
 
-constexpr KnownLocale kLocales[] = {
-    {"cs-CZ", 0x0405}, {"da-DK", 0x0406}, {"de-AT", 0x0C07}, {"de-CH", 0x0807}, {"de-DE", 0x0407},
-    {"en-AU", 0x0C09}, {"en-CA", 0x1009}, {"en-GB", 0x0809}, {"en-US", 0x0409}, {"es-ES", 0x0C0A},
-    {"es-MX", 0x080A}, {"fi-FI", 0x040B}, {"fr-BE", 0x080C}, {"fr-CA", 0x0C0C}, {"fr-CH", 0x100C},
-    {"fr-FR", 0x040C}, {"hu-HU", 0x040E}, {"it-IT", 0x0410}, {"ja-JP", 0x0411}, {"ko-KR", 0x0412},
-    {"nb-NO", 0x0414}, {"nl-NL", 0x0413}, {"pl-PL", 0x0415}, {"pt-BR", 0x0416}, {"pt-PT", 0x0816},
-    {"ru-RU", 0x0419}, {"sv-SE", 0x041D}, {"tr-TR", 0x041F}, {"uk-UA", 0x0422}, {"zh-CN", 0x0804},
-    {"zh-HK", 0x0C04}, {"zh-SG", 0x1004}, {"zh-TW", 0x0404},
-};
-
-bool SameName(const std::string& a, const char* b) {
-  return utf16::EqualIgnoreCase(utf16::FromUtf8(a), utf16::FromUtf8(b));
-}
-
-// The machine's locale: a known one with its LCID, or the setting's own name with the LCID that
-// Windows gives locales without one.
+// The machine's locale; a machine's settings name a known one (en-US outside a machine).
 const KnownLocale& MachineLocale() {
-  static const KnownLocale locale = []() -> KnownLocale {
-    static const std::string setting = winhost::Settings().locale;
-    for (const KnownLocale& l : kLocales) {
-      if (SameName(setting, l.name)) return l;
-    }
-    if (setting.find('-') == std::string::npos) return kLocales[8];
-    return {setting.c_str(), LOCALE_CUSTOM_DEFAULT};
+  static const KnownLocale& locale = *[] {
+    const KnownLocale* known = winhost::FindLocale(winhost::Settings().locale);
+    return known ? known : winhost::FindLocale("en-US");
   }();
   return locale;
 }
 
 const KnownLocale* ByLcid(LCID lcid) {
-  lcid &= 0xFFFF;  // the sort order does not change the names
-  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT || lcid == LOCALE_CUSTOM_DEFAULT ||
-      lcid == 0) {
+  const LCID language = lcid & 0xFFFF;  // the sort order does not change the names
+  if (language == LOCALE_USER_DEFAULT || language == LOCALE_SYSTEM_DEFAULT || language == LOCALE_CUSTOM_DEFAULT ||
+      language == 0) {
     return &MachineLocale();
   }
-  for (const KnownLocale& l : kLocales) {
-    if (l.lcid == lcid) return &l;
-  }
-  return nullptr;
+  return winhost::FindLocale(language);
 }
 
 }  // namespace

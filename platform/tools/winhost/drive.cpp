@@ -1,4 +1,5 @@
 // winhost drive: the CD/DVD drives of a machine, emulated recorders or real drives of the host.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -53,9 +54,8 @@ const char kHelp[] =
     "  --no-underrun-protection  the drive has no buffer-underrun free recording\n"
     "  --missing-features LIST   feature numbers the drive model lacks, e.g. 0x0021\n";
 
-int List(Args& args) {
-  RejectUnknownOptions(args);
-  if (!args.empty()) throw UsageError{"list takes no arguments"};
+int List(const Args& given) {
+  if (!Arguments(given, {}).AllWords().empty()) throw UsageError{"list takes no arguments"};
   for (char letter : devices::RecorderLetters(MachineRoot())) {
     OpenedDrive d;
     std::string error;
@@ -77,9 +77,10 @@ int List(Args& args) {
 }
 
 // Opens or closes the tray of an emulated drive, or sends START STOP UNIT to a host drive.
-int Tray(Args& args, bool open) {
-  const bool force = open && TakeFlag(args, "--force");
-  RejectUnknownOptions(args);
+int Tray(const Args& given, bool open) {
+  const Arguments parsed = open ? Arguments(given, {{"--force"}}) : Arguments(given, {});
+  const bool force = parsed.Flag("--force");
+  const Args args = parsed.AllWords();
   if (args.size() != 1) throw UsageError{args.empty() ? "LETTER is missing" : "too many arguments"};
   const char letter = ParseDriveLetter(args[0]);
   OpenedDrive d;
@@ -124,13 +125,13 @@ int Tray(Args& args, bool open) {
 }
 
 int Drive(const Args& given) {
-  Args args = given;
-  if (args.empty()) throw UsageError{"DIR is missing"};
-  EnterMachine(args[0]);
-  args.erase(args.begin());
-  if (args.empty()) throw UsageError{"what to do is missing (add, list, show, export, eject or load)"};
-  const std::string what = args[0];
-  args.erase(args.begin());
+  // DIR and what to do come first; what follows belongs to the sub-verb, with options of its own.
+  const Arguments head(Args(given.begin(), given.begin() + std::min<size_t>(2, given.size())), {});
+  if (head.words().empty() || head.separated()) throw UsageError{"DIR is missing"};
+  if (head.words().size() < 2) throw UsageError{"what to do is missing (add, list, show, export, eject or load)"};
+  EnterMachine(head.words()[0]);
+  const std::string what = head.words()[1];
+  const Args args(given.begin() + 2, given.end());
   if (what == "add") return DriveAdd(args);
   if (what == "list") return List(args);
   if (what == "show") return DriveShow(args);

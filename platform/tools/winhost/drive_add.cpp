@@ -26,9 +26,10 @@ std::string MediumNames() {
   return names;
 }
 
-uint32_t NumberOption(Args& args, const char* name, uint32_t otherwise, uint32_t low) {
-  std::string value;
-  if (!TakeOption(args, name, &value)) return otherwise;
+uint32_t NumberOption(const Arguments& args, const char* name, uint32_t otherwise, uint32_t low) {
+  const std::optional<std::string> given = args.Value(name);
+  if (!given) return otherwise;
+  const std::string& value = *given;
   char* end = nullptr;
   const unsigned long v = std::strtoul(value.c_str(), &end, 0);
   if (value.empty() || *end || v < low || v > 0xFFFFFFFFul) {
@@ -95,35 +96,48 @@ uint32_t FreeDeviceNumber() {
 
 }  // namespace
 
-int DriveAdd(Args& args) {
+int DriveAdd(const Args& given) {
+  const Arguments options(given, {{"--profile", true},
+                                  {"--device", true},
+                                  {"--state", true},
+                                  {"--content", true},
+                                  {"--faults", true},
+                                  {"--speeds", true},
+                                  {"--loader", true},
+                                  {"--clock-speed", true},
+                                  {"--buffer", true},
+                                  {"--max-transfer", true},
+                                  {"--no-underrun-protection"},
+                                  {"--missing-features", true}});
   mmc::DriveConfig config;
-  std::string profile, state = "", content, faultsFile, value;
-  const bool hasProfile = TakeOption(args, "--profile", &profile);
-  const bool hasDevice = TakeOption(args, "--device", &config.hostDevice);
-  TakeOption(args, "--state", &state);
-  TakeOption(args, "--content", &content);
-  TakeOption(args, "--faults", &faultsFile);
-  if (TakeOption(args, "--speeds", &value)) {
+  const bool hasProfile = options.Value("--profile").has_value();
+  const bool hasDevice = options.Value("--device").has_value();
+  const std::string profile = options.Value("--profile").value_or("");
+  config.hostDevice = options.Value("--device").value_or("");
+  std::string state = options.Value("--state").value_or("");
+  const std::string content = options.Value("--content").value_or("");
+  const std::string faultsFile = options.Value("--faults").value_or("");
+  if (const auto value = options.Value("--speeds")) {
     config.hasSpeeds = true;
-    if (value != "none") config.speeds = ListOption("--speeds", value, 10, 1);
+    if (*value != "none") config.speeds = ListOption("--speeds", *value, 10, 1);
   }
-  if (TakeOption(args, "--loader", &value)) {
-    if (value != "tray" && value != "popup") throw UsageError{"--loader takes tray or popup, not '" + value + "'"};
-    config.loader = value == "popup" ? mmc::Loader::PopUp : mmc::Loader::Tray;
+  if (const auto value = options.Value("--loader")) {
+    if (*value != "tray" && *value != "popup") throw UsageError{"--loader takes tray or popup, not '" + *value + "'"};
+    config.loader = *value == "popup" ? mmc::Loader::PopUp : mmc::Loader::Tray;
   }
-  if (TakeOption(args, "--clock-speed", &value)) {
+  if (const auto value = options.Value("--clock-speed")) {
     char* end = nullptr;
-    config.clockSpeed = std::strtod(value.c_str(), &end);
-    if (value.empty() || *end || !(config.clockSpeed > 0) || config.clockSpeed > 1e6) {
-      throw UsageError{"--clock-speed takes a number above 0, not '" + value + "'"};
+    config.clockSpeed = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end || !(config.clockSpeed > 0) || config.clockSpeed > 1e6) {
+      throw UsageError{"--clock-speed takes a number above 0, not '" + *value + "'"};
     }
   }
-  config.bufferBytes = NumberOption(args, "--buffer", config.bufferBytes, 65536);
-  config.maxTransfer = NumberOption(args, "--max-transfer", config.maxTransfer, 2048);
-  if (TakeFlag(args, "--no-underrun-protection")) config.underrunProtection = false;
-  if (TakeOption(args, "--missing-features", &value))
-    config.missingFeatures = ListOption("--missing-features", value, 16, 0);
-  RejectUnknownOptions(args);
+  config.bufferBytes = NumberOption(options, "--buffer", config.bufferBytes, 65536);
+  config.maxTransfer = NumberOption(options, "--max-transfer", config.maxTransfer, 2048);
+  if (options.Flag("--no-underrun-protection")) config.underrunProtection = false;
+  if (const auto value = options.Value("--missing-features"))
+    config.missingFeatures = ListOption("--missing-features", *value, 16, 0);
+  const Args args = options.AllWords();
   if (args.size() != 1) throw UsageError{args.empty() ? "LETTER is missing" : "too many arguments"};
   const char letter = ParseDriveLetter(args[0]);
 

@@ -36,8 +36,8 @@ bool CopySparse(int from, int to, uint64_t length) {
 
 }  // namespace
 
-int DriveExport(Args& args) {
-  RejectUnknownOptions(args);
+int DriveExport(const Args& given) {
+  const Args args = Arguments(given, {}).AllWords();
   if (args.size() != 2) throw UsageError{args.size() < 2 ? "LETTER and FILE are needed" : "too many arguments"};
   OpenedDrive d;
   std::string error;

@@ -86,8 +86,8 @@ void ShowMedium(const OpenedDrive& d) {
 
 }  // namespace
 
-int DriveShow(Args& args) {
-  RejectUnknownOptions(args);
+int DriveShow(const Args& given) {
+  const Args args = Arguments(given, {}).AllWords();
   if (args.size() != 1) throw UsageError{args.empty() ? "LETTER is missing" : "too many arguments"};
   OpenedDrive d;
   std::string error;

@@ -29,9 +29,10 @@ std::string MediumStateWord(const mmc::Medium& medium);
 // Whether the drive lets its medium go: why not, or empty.
 std::string RemovalPreventedBy(const OpenedDrive& drive);
 
-// The sub-verbs (drive_add.cpp, drive_show.cpp, drive_export.cpp).
-int DriveAdd(Args& args);
-int DriveShow(Args& args);
-int DriveExport(Args& args);
+// The sub-verbs (drive_add.cpp, drive_show.cpp, drive_export.cpp), given what follows their name;
+// each takes its own options (cli.h, Arguments).
+int DriveAdd(const Args& given);
+int DriveShow(const Args& given);
+int DriveExport(const Args& given);
 
 }  // namespace winhost::tool

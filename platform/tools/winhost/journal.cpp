@@ -16,8 +16,7 @@ const char kHelp[] =
     "processes ended, shutdown and restart requests, restarts).\n";
 
 int PrintJournal(const Args& given) {
-  Args args = given;
-  RejectUnknownOptions(args);
+  const Args args = Arguments(given, {}).AllWords();
   if (args.size() != 1) throw UsageError{args.empty() ? "DIR is missing" : "too many arguments"};
   EnterMachine(args[0]);
   for (const JournalEntry& e : ReadJournal(args[0])) {

@@ -5,12 +5,16 @@
 
 #include <string>
 
+#include "run_program.h"
+
 namespace winhost::tool {
 
 // Runs a command line (CreateProcessW rules) in the current folder with the machine's environment,
-// as a 64-bit program when force64; the program's exit code, or -1 with *error set when it could
-// not be started.
-long RunMachineProgram(const std::u16string& applicationName, const std::u16string& commandLine, bool force64,
-                       DWORD* error);
+// as a 64-bit program when force64, and waits for its end. SIGINT, SIGTERM and SIGHUP sent to the
+// tool meanwhile are passed on to the program and to the programs it started, as a console passes
+// Ctrl+C and its closing on to every program attached to it; once the program has ended, the tool
+// ends by the same signal.
+winsupport::Ending RunMachineProgram(const std::u16string& applicationName, const std::u16string& commandLine,
+                                     bool force64);
 
 }  // namespace winhost::tool

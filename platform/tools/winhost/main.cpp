@@ -31,18 +31,16 @@ int main(int argc, char** argv) {
   }
   for (const Verb& verb : Verbs()) {
     if (name != verb.name) continue;
-    const Args args(argv + 2, argv + argc);
-    for (const std::string& a : args) {
-      if (IsHelp(a)) {
-        std::fputs(verb.help, stdout);
-        return kOk;
-      }
-    }
     try {
-      return verb.run(args);
+      return verb.run(Args(argv + 2, argv + argc));
+    } catch (const HelpRequested&) {
+      std::fputs(verb.help, stdout);
+      return kOk;
     } catch (const UsageError& e) {
       std::fprintf(stderr, "winhost %s: %s\nTry 'winhost %s --help'.\n", verb.name, e.message.c_str(), verb.name);
       return kUsage;
+    } catch (const Failure& e) {
+      return Fail(e.message);
     }
   }
   std::fprintf(stderr, "winhost: unknown verb '%s'\nTry 'winhost --help'.\n", name.c_str());

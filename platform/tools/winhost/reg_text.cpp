@@ -94,7 +94,7 @@ KeyName ParseKeyName(const std::string& text) {
   const std::string rootText = text.substr(0, slash);
   for (const Root& r : kRoots) {
     if (!SameAscii(rootText, r.shortName) && !SameAscii(rootText, r.name)) continue;
-    std::u16string path = slash == std::string::npos ? u"" : utf16::FromUtf8(text.substr(slash + 1));
+    std::u16string path = slash == std::string::npos ? u"" : WideArgument(text.substr(slash + 1));
     while (!path.empty() && path.back() == u'\\') path.pop_back();
     return KeyName{r.key, r.name, path};
   }
@@ -122,7 +122,7 @@ std::vector<BYTE> ParseData(DWORD type, const std::string& text) {
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ: {
-      std::u16string string = utf16::FromUtf8(text);
+      std::u16string string = WideArgument(text);
       string.push_back(0);
       return BytesOf(string);
     }
@@ -131,7 +131,7 @@ std::vector<BYTE> ParseData(DWORD type, const std::string& text) {
       std::u16string list;
       for (size_t start = 0;;) {
         const size_t sep = text.find("\\0", start);
-        list += utf16::FromUtf8(text.substr(start, sep - start));
+        list += WideArgument(text.substr(start, sep - start));
         list.push_back(0);
         if (sep == std::string::npos) break;
         start = sep + 2;

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <winhost/confinement.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
 
 #include "boot_services.h"
 #include "cli.h"
+#include "error_text.h"
 #include "run_once.h"
 #include "utf16.h"
 
@@ -27,7 +30,12 @@ const char kHelp[] =
     "is missing does not start. Then each RunOnce command (HKLM\\SOFTWARE\\Microsoft\\Windows\\\n"
     "CurrentVersion\\RunOnce, both views) runs once and its value is deleted. Prints a line per\n"
     "operation; exits with 1 when one of them failed (the others are carried out all the same, as\n"
-    "Windows does).\n";
+    "Windows does).\n"
+    "\n"
+    "What the machine stored acts only inside its drives: a rename or deletion of a path outside them\n"
+    "(a host path, or one that leads out through a symbolic link) is refused, and the commands and\n"
+    "the programs they start can neither start a program outside the drives nor reach a path outside\n"
+    "them.\n";
 
 const WCHAR kSessionManager[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const WCHAR kPendingRenames[] = u"PendingFileRenameOperations";
@@ -66,6 +74,12 @@ std::vector<std::u16string> PendingOperations(HKEY key) {
   return strings;
 }
 
+// What a machine stored acts only inside its drives (the process is confined, see Restart).
+bool InsideDrives(const std::u16string& path) {
+  std::string host;
+  return MapToHostPath(path, host) != ERROR_ACCESS_DENIED;
+}
+
 // Deletes a file, or a folder that is empty.
 bool Delete(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -90,14 +104,20 @@ bool CarryOutPendingRenames() {
     target = WithoutPrefix(replace ? target.substr(1) : target);
     if (source.empty()) continue;
     const bool deletion = target.empty();
+    const std::string what = deletion ? Text(source) : Text(source) + " -> " + Text(target);
+    if (!InsideDrives(source) || (!deletion && !InsideDrives(target))) {
+      std::fprintf(stderr, "winhost restart: refused to %s %s: it leads outside the machine's drives\n",
+                   deletion ? "delete" : "move", what.c_str());
+      allDone = false;
+      continue;
+    }
     const bool done = deletion ? Delete(source)
                                : MoveFileExW(source.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    const std::string what = deletion ? Text(source) : Text(source) + " -> " + Text(target);
     if (done) {
       std::printf("%s %s\n", deletion ? "deleted" : "moved", what.c_str());
     } else {
-      std::fprintf(stderr, "winhost restart: cannot %s %s (error %lu)\n", deletion ? "delete" : "move", what.c_str(),
-                   static_cast<unsigned long>(GetLastError()));
+      std::fprintf(stderr, "winhost restart: cannot %s %s: %s\n", deletion ? "delete" : "move", what.c_str(),
+                   winsupport::ErrorText(GetLastError()).c_str());
       allDone = false;
     }
   }
@@ -120,10 +140,12 @@ const BootStep kBootSteps[] = {
 };
 
 int Restart(const Args& given) {
-  Args args = given;
-  RejectUnknownOptions(args);
+  const Args args = Arguments(given, {}).AllWords();
   if (args.size() != 1) throw UsageError{args.empty() ? "DIR is missing" : "too many arguments"};
   EnterMachine(args[0]);
+  // A machine folder may come from anywhere: what it stored for the restart (renames, commands, and
+  // the programs those start) acts only inside its drives.
+  Confine();
   Journal("restart", "");
   bool allDone = true;
   for (const BootStep& step : kBootSteps) allDone = step.run() && allDone;

@@ -1,5 +1,6 @@
 // winhost run: runs a program inside a machine.
 #include <windows.h>
+#include <winhost/cmdline.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "error_text.h"
 #include "machine_process.h"
 #include "utf16.h"
 
@@ -23,59 +25,44 @@ const char kHelp[] =
     "machine (a Windows path, or a name found in the Windows search order: System32, the Windows\n"
     "folder, PATH) or a host executable (an absolute POSIX path). It gets the machine's environment, the\n"
     "host's display (DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, XAUTHORITY, QT_QPA_PLATFORM, where set), and\n"
-    "the command line made of PROGRAM and ARGS joined by blanks: a word with a blank or tab and no\n"
-    "quotation mark is put in quotation marks, a word with quotation marks is taken as written (so\n"
-    "'echo a >> \"C:\\log.txt\"' reaches cmd as it stands).\n"
+    "a command line made of PROGRAM and ARGS, each quoted as Windows programs split their command\n"
+    "lines, so that the program receives every argument exactly as given. Everything after -- is\n"
+    "passed on as it stands, -h and --help included.\n"
     "\n"
     "  --64                 run PROGRAM as a 64-bit program (x64 machines only); otherwise its mark and\n"
     "                       its folder decide, as CreateProcessW decides\n"
     "  --cd WINDOWS-FOLDER  the program's current folder (default C:\\)\n"
     "\n"
-    "An exit code above 255 is printed and the tool exits with 255.\n";
-
-std::u16string CommandLine(const std::vector<std::string>& words) {
-  std::u16string line;
-  for (const std::string& word : words) {
-    if (!line.empty()) line += u' ';
-    const bool quote = word.empty() || (word.find_first_of(" \t") != std::string::npos && word.find('"') == std::string::npos);
-    line += quote ? u"\"" + utf16::FromUtf8(word) + u"\"" : utf16::FromUtf8(word);
-  }
-  return line;
-}
+    "An exit code above 255 is printed and the tool exits with 255. SIGINT, SIGTERM and SIGHUP are\n"
+    "passed on to the program and the programs it started, as a console passes on Ctrl+C and its\n"
+    "closing; the tool then ends by the same signal.\n";
 
 int Run(const Args& given) {
-  Args args = given;
-  std::vector<std::string> program;
-  for (auto it = args.begin(); it != args.end(); ++it) {
-    if (*it == "--") {
-      program.assign(it + 1, args.end());
-      args.erase(it, args.end());
-      break;
-    }
-  }
-  const bool force64 = TakeFlag(args, "--64");
-  std::string folder = "C:\\";
-  TakeOption(args, "--cd", &folder);
-  RejectUnknownOptions(args);
-  if (args.size() != 1) throw UsageError{args.empty() ? "DIR is missing" : "too many arguments before --"};
-  if (program.empty()) throw UsageError{"PROGRAM is missing (it follows --)"};
-  EnterMachine(args[0]);
-  if (force64 && !Settings().x64) return Fail("run: --64 needs an x64 machine");
+  const Arguments args(given, {{"--64"}, {"--cd", true}});
+  if (args.words().size() != 1)
+    throw UsageError{args.words().empty() ? "DIR is missing" : "too many arguments before --"};
+  if (args.rest().empty()) throw UsageError{"PROGRAM is missing (it follows --)"};
+  const bool force64 = args.Flag("--64");
+  const std::string folder = args.Value("--cd").value_or("C:\\");
+  std::vector<std::u16string> program;
+  for (const std::string& word : args.rest()) program.push_back(WideArgument(word));
 
+  EnterMachine(args.words()[0]);
+  if (force64 && !Settings().x64) return Fail("run: --64 needs an x64 machine");
   std::string hostFolder;
-  if (MapToHostPath(utf16::FromUtf8(folder), hostFolder) != ERROR_SUCCESS || chdir(hostFolder.c_str()) != 0) {
+  if (MapToHostPath(WideArgument(folder), hostFolder) != ERROR_SUCCESS || chdir(hostFolder.c_str()) != 0) {
     return Fail("run: no folder " + folder + " in the machine");
   }
   // A host executable is named as it stands; a program of the machine is found as CreateProcessW finds it.
-  const std::u16string application = program[0].starts_with("/") ? utf16::FromUtf8(program[0]) : std::u16string();
-  DWORD error = 0;
-  const long code = RunMachineProgram(application, CommandLine(program), force64, &error);
-  if (code < 0) return Fail("run: cannot start " + program[0] + " (Windows error " + std::to_string(error) + ")");
-  if (code > 255) {
-    std::fprintf(stderr, "winhost: %s exited with %ld\n", program[0].c_str(), code);
+  const std::u16string application = args.rest()[0].starts_with("/") ? program[0] : std::u16string();
+  const winsupport::Ending ending = RunMachineProgram(application, JoinCommandLine(program), force64);
+  if (!ending.started) return Fail("run: cannot start " + args.rest()[0] + ": " + winsupport::ErrorText(ending.error));
+  if (ending.exitCode > 255) {
+    std::fprintf(stderr, "winhost: %s exited with %lu\n", args.rest()[0].c_str(),
+                 static_cast<unsigned long>(ending.exitCode));
     return 255;
   }
-  return static_cast<int>(code);
+  return static_cast<int>(ending.exitCode);
 }
 
 }  // namespace

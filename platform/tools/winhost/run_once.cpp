@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "error_text.h"
 #include "machine_process.h"
 #include "utf16.h"
 
@@ -48,15 +49,15 @@ bool RunView(REGSAM view) {
   for (const auto& [name, command] : Commands(key)) {
     const bool deleteAfter = !name.empty() && name[0] == u'!';
     if (!deleteAfter) RegDeleteValueW(key, name.c_str());
-    DWORD error = 0;
-    const long code = RunMachineProgram(u"", command, false, &error);
+    const winsupport::Ending ending = RunMachineProgram(u"", command, false);
     const std::string text = utf16::ToUtf8(name) + ": " + utf16::ToUtf8(command);
-    if (code < 0) {
-      std::printf("runonce %s: cannot start (Windows error %lu)\n", text.c_str(), static_cast<unsigned long>(error));
+    if (!ending.started) {
+      std::printf("runonce %s: cannot start: %s%s\n", text.c_str(), winsupport::ErrorText(ending.error).c_str(),
+                  ending.error == ERROR_ACCESS_DENIED ? " (its program must lie inside the machine's drives)" : "");
       Journal("runonce-failed", text);
       allStarted = false;
     } else {
-      std::printf("runonce %s: exit code %ld\n", text.c_str(), code);
+      std::printf("runonce %s: exit code %lu\n", text.c_str(), static_cast<unsigned long>(ending.exitCode));
       Journal("runonce", text);
     }
     if (deleteAfter) RegDeleteValueW(key, name.c_str());

@@ -4,7 +4,7 @@
 namespace winhost::tool {
 
 const std::vector<Verb>& Verbs() {
-  static const std::vector<Verb> verbs = {kCreate, kReg, kRestart, kJournal, kRun, kDrive};
+  static const std::vector<Verb> verbs = {kCreate, kReg, kRestart, kJournal, kRun, kCheck, kDrive};
   return verbs;
 }
 

@@ -33,10 +33,10 @@ const std::vector<KnownDifference>& KnownDifferences()
         "under wine the stand-ins create their services and the driver's through Wine's service manager, "
         "which stores ImagePath as REG_SZ; Windows' service manager stores REG_EXPAND_SZ, as the stand-ins "
         "write it themselves on the simulated machine";
-    static const char* const corvale =
-        "the 64-bit snapshot proxy server Corvale and its library are Windows programs: the Linux store carries "
-        "no AGENT\\x64, so on the simulated machine the agent step moves nothing and Corvale /RegServer is "
-        "reported at site 33";
+    static const char* const typeLibraryFlags =
+        "Wine's RegisterTypeLib adds its own flag for a library that has a file on disk (LIBFLAG_FHASDISKIMAGE, "
+        "8) to FLAGS; Windows writes the flags the library declares, 0 for Corvale's, as the simulated machine "
+        "does";
     static const std::vector<KnownDifference> known = {
         {"wine", std::regex(R"(\\Services\\\w+    ImagePath    REG_SZ    )"), serviceManager},
         {"simulated", std::regex(R"(\\Services\\\w+    ImagePath    REG_EXPAND_SZ    )"), serviceManager},
@@ -48,10 +48,10 @@ const std::vector<KnownDifference>& KnownDifferences()
         {"simulated", std::regex(R"(^file <StartMenu>\\Marlowen\.lnk$)"),
          "Wine's cscript lacks WScript.Arguments.Named, which mkshortcut.vbs reads, so under wine the script "
          "stops (reported at site 41) and the console's shortcut is not made"},
-        {"wine", std::regex(R"(^file <TargetDir>\\(Corvale\.exe|kysnap64\.dll)$)"), corvale},
-        {"wine",
-         std::regex(R"(^reg HKEY_CLASSES_ROOT\\(CORVALE\.Proxy|AppID\\corvale\.EXE|AppID\\\{5e2c91d4|CLSID\\\{7D40C2A9|TypeLib\\\{4A9E6F12))"),
-         corvale},
+        {"wine", std::regex(R"(\\TypeLib\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS    \(Default\)    REG_SZ    8$)"),
+         typeLibraryFlags},
+        {"simulated", std::regex(R"(\\TypeLib\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS    \(Default\)    REG_SZ    0$)"),
+         typeLibraryFlags},
     };
     return known;
 }

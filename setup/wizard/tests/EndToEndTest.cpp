@@ -412,6 +412,12 @@ void EndToEndTest::flows()
     const Case &c = cases()[index];
     if (*c.waitsFor)
         QSKIP(qPrintable(QString("needs %1").arg(c.waitsFor)));
+#if defined(__SANITIZE_ADDRESS__)
+    // Two whole installations under AddressSanitizer outlast QtTest's five minutes a case; the wizard's
+    // own code runs in the flows over a stored line, and the engine's tests check the installations.
+    if (c.preparation == Preparation::Installed)
+        QSKIP("an installation under AddressSanitizer takes minutes; the linux preset runs this flow");
+#endif
 
     const Machine machine(c.version, c.arch, c.shutdownPrivilege);
     QVERIFY(machine.isValid());
