@@ -233,14 +233,31 @@ std::vector<std::string> Added(const std::string& changes)
     return added;
 }
 
-void NothingElseLeft(const States& s)
+void NothingElseLeftBut(const States& s, const std::vector<Leftover>& alsoKnown)
 {
     for (const std::string& line : Added(DescribeChanges(s.baseline, s.end, s.machine))) {
         bool known = false;
         for (const auto& leftover : Leftovers()) known = known || std::regex_match(line, leftover.line);
+        for (const auto& leftover : alsoKnown) known = known || std::regex_match(line, leftover.line);
         EXPECT_TRUE(known) << "left on the machine: " << line;
     }
     EXPECT_TRUE(s.end.services.empty()) << "a service of the product still runs";
+}
+
+void NothingElseLeft(const States& s)
+{
+    NothingElseLeftBut(s, {});
+}
+
+// With the installation folder gone, UnRegisterTypeLib cannot read the registered type library, so it
+// cannot tell which interface keys Corvale's registration wrote; they stay.
+void NothingElseLeftButCorvalesInterfaces(const States& s)
+{
+    NothingElseLeftBut(
+        s,
+        {{std::regex(R"(^\+ HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\Interface\\\{(2F83D5B7-9C46-41A2-8E0B-6D17F4C3A958|)"
+                     R"(E61B7A3C-5D92-4F08-B37E-0C48D9A25F61)\}(\\.*)?$)"),
+          "Corvale's interfaces, which only its registered type library names"}});
 }
 
 bool HasKey(const MachineState& state, const std::string& key)
@@ -363,7 +380,7 @@ const std::vector<CycleCase>& Cases()
            [](CycleMachine& m) { return m.RunPath("C:\\Setup\\Setup.exe", {"Uninstall"}); }},
           Restart()},
          0,
-         NothingElseLeft},
+         NothingElseLeftButCorvalesInterfaces},
     };
     return table;
 }
