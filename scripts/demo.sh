@@ -3,8 +3,8 @@
 # into it with the setup engine and prints what the installation did (the uninstall entry, the
 # services, the file types, the start-menu entries and the log), then makes a UDF image of a sample
 # tree with udfimage and burns it onto a DVD+R in an emulated recorder, shows what udfinfo reads in
-# the image and on the exported disc, and draws every page of the maintenance
-# wizard in its 11 languages.
+# the image and on the exported disc, draws every page of the maintenance wizard in its 11 languages,
+# and at the end uninstalls the demo installation and shows what waits for the machine's restart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -79,3 +79,38 @@ udfinfo "$build/sample-dvd.iso"
 echo
 echo "the maintenance wizard, every page, one contact sheet per language:"
 PRESET=linux-release bash scripts/render-wizard-pages.sh 2>/dev/null
+
+# The removal, as the wizard runs it: the installed uninstaller TargetDir\Uninstall.exe. The wizard's
+# program does not read its command line, so the engine's console program stands in for it there.
+target='C:\Program Files (x86)\Ombrevaltine\Marlowen'
+cp "$build/setup/engine/setup-engine-installed.exe" "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen/Uninstall.exe"
+echo
+echo "== Uninstall.exe Uninstall"
+"$winhost" run "$machine" -- "$target\Uninstall.exe" Uninstall 2>"$build/demo-uninstall.err" && result=0 || result=$?
+echo "result $result; its reports are in $build/demo-uninstall.err"
+echo "left in the registry of the product: the uninstall entry, the services and drivers, the file types:"
+"$winhost" reg "$machine" query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Marlowen' --32 2>/dev/null || echo "    (no uninstall entry)"
+for service in MarlowenSvc TIDEWRIT Lumenfall qrvvsm kymount; do
+  "$winhost" reg "$machine" query "HKLM\\SYSTEM\\CurrentControlSet\\Services\\$service" 2>/dev/null || echo "    (no service $service)"
+done
+for key in .mwf .mwi mwf.kymntwiz mwi.kymntwiz; do
+  "$winhost" reg "$machine" query "HKCR\\$key" 2>/dev/null || echo "    (no file type key $key)"
+done
+echo
+echo "== scheduled for the restart (PendingFileRenameOperations: the files in use, the uninstaller itself, the emptied folders)"
+"$winhost" reg "$machine" query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager' |
+  awk -F '    ' '$2 == "PendingFileRenameOperations" {
+    n = split($4, item, /\\0/)
+    for (i = 1; i <= n; i += 2) {
+      source = item[i]; sub(/^\\\?\?\\/, "", source)
+      if (source == "") continue
+      target = i < n ? item[i + 1] : ""; sub(/^!?\\\?\?\\/, "", target)
+      if (target == "") print "    delete  " source; else print "    replace " target " with " source
+    }
+  }'
+echo
+echo "== winhost restart"
+"$winhost" restart "$machine" || true
+echo "left in the installation folder, which the removal does not schedule (files that no removal names):"
+left=$(ls -A "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen")
+echo "${left:-(nothing)}" | sed 's/^/    /'

@@ -217,6 +217,25 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"delete_key_with_subkeys", ERROR_ACCESS_DENIED, [](HKEY w) { return RegDeleteKeyW(w, u"Sub"); }},
         Failure{"delete_hive", ERROR_ACCESS_DENIED, [](HKEY) { return RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SYSTEM"); }},
         Failure{"shell_delete_missing_tree", ERROR_FILE_NOT_FOUND, [](HKEY w) { return SHDeleteKeyW(w, u"Absent"); }},
+        Failure{"delete_missing_tree", ERROR_FILE_NOT_FOUND, [](HKEY w) { return RegDeleteTreeW(w, u"Absent"); }},
+        Failure{"delete_tree_of_a_hive", ERROR_ACCESS_DENIED,
+                [](HKEY) { return RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SOFTWARE"); }},
+        Failure{"delete_tree_through_a_handle_without_enumeration", ERROR_ACCESS_DENIED,
+                [](HKEY w) {
+                  HKEY k;
+                  RegOpenKeyExW(w, u"Sub", 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &k);
+                  const LONG rc = RegDeleteTreeW(k, u"Deeper");
+                  RegCloseKey(k);
+                  return rc;
+                }},
+        Failure{"clear_values_through_a_read_only_handle", ERROR_ACCESS_DENIED,
+                [](HKEY w) {
+                  HKEY k;
+                  RegOpenKeyExW(w, nullptr, 0, KEY_READ, &k);
+                  const LONG rc = RegDeleteTreeW(k, nullptr);
+                  RegCloseKey(k);
+                  return rc;
+                }},
         Failure{"shell_copy_missing_source", ERROR_FILE_NOT_FOUND,
                 [](HKEY w) { return SHCopyKeyW(w, u"Absent", w, 0); }},
         Failure{"enumerate_past_the_end", ERROR_NO_MORE_ITEMS,
@@ -411,6 +430,33 @@ TEST_F(Registry, ShellDeleteRemovesTheWholeTreeAndNothingElse) {
   HKEY again = Create(root, u"Doomed");
   EXPECT_TRUE(SubKeys(again).empty());
   EXPECT_TRUE(ValueNames(again).empty());
+}
+
+// RegDeleteTreeW: a named subkey goes whole; without one the key stays and loses everything below it.
+TEST_F(Registry, DeleteTreeRemovesASubkeyOrEmptiesTheKeyItself) {
+  HKEY root = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\DeleteTree");
+  SetString(Create(root, u"Doomed\\A\\B"), u"v", u"1");
+  SetString(Create(root, u"Kept"), u"v", u"2");
+  SetString(root, u"own", u"3");
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, u"doomed"));
+  EXPECT_FALSE(Exists(u"SOFTWARE\\DeleteTree\\Doomed"));
+  EXPECT_EQ((std::vector<std::u16string>{u"Kept"}), SubKeys(root));
+  EXPECT_EQ((std::vector<std::u16string>{u"own"}), ValueNames(root));
+
+  // Through a handle that may read and enumerate but not set values, a key without values empties.
+  HKEY kept = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, Open(root, u"Kept", KEY_ALL_ACCESS, &kept));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueW(kept, u"v"));
+  Create(kept, u"X\\Y");
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, Open(root, u"Kept", KEY_READ, &readOnly));
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(readOnly, nullptr));
+  EXPECT_TRUE(SubKeys(kept).empty());
+
+  ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(root, nullptr));
+  EXPECT_TRUE(Exists(u"SOFTWARE\\DeleteTree"));
+  EXPECT_TRUE(SubKeys(root).empty());
+  EXPECT_TRUE(ValueNames(root).empty());
 }
 
 struct ViewCase {

@@ -394,6 +394,56 @@ TEST_F(Scratch, RestartCarriesOutPendingRenamesInOrderAndClearsThem) {
   EXPECT_EQ(2u, restarts) << journal.out;
 }
 
+// Only services and drivers with boot, system or automatic start run after a restart, drivers first;
+// a driver only when its file is on the machine, a service when its program starts.
+TEST_F(Scratch, RestartStartsWhatStartsAutomatically) {
+  const std::string root = Machine();
+  const std::string c = root + "/drives/c/";
+  for (const char* file : {"Windows/System32/drivers/bootdrv.sys", "Windows/System32/drivers/sysdrv.sys"}) {
+    fs::create_directories(fs::path(c + file).parent_path());
+    std::ofstream(c + file) << file;
+  }
+  fs::create_directories(c + "Svc");
+  fs::copy_file(PROCESS_CHILD, c + "Svc/svc.exe");
+  struct Service {
+    const char* name;
+    const char* type;  // empty: no Type value
+    const char* start;
+    const char* imagePath;  // empty: no ImagePath value
+  };
+  const Service services[] = {
+      {"AutoSvc", "0x10", "2", "\"C:\\Svc\\svc.exe\" service AutoSvc"},
+      {"DemandSvc", "0x10", "3", "C:\\Svc\\svc.exe service DemandSvc"},
+      {"DisabledSvc", "0x10", "4", "C:\\Svc\\svc.exe service DisabledSvc"},
+      {"BootDrv", "1", "0", ""},                              // System32\drivers\<name>.sys
+      {"SysDrv", "1", "1", "System32\\drivers\\sysdrv.sys"},  // below the Windows folder
+      {"GoneDrv", "1", "1", "System32\\drivers\\gone.sys"},
+      {"MissingSvc", "0x10", "2", "C:\\Svc\\missing.exe"},
+      {"NotAService", "", "2", "C:\\Svc\\svc.exe service NotAService"},  // a key without Type, as Eventlog's
+  };
+  for (const Service& s : services) {
+    const std::string key = std::string("HKLM\\SYSTEM\\CurrentControlSet\\Services\\") + s.name;
+    ASSERT_EQ(0, Winhost({"reg", root, "set", key, "Start", "REG_DWORD", s.start}).exitCode);
+    if (*s.type) {
+      ASSERT_EQ(0, Winhost({"reg", root, "set", key, "Type", "REG_DWORD", s.type}).exitCode);
+    }
+    if (*s.imagePath) {
+      ASSERT_EQ(0, Winhost({"reg", root, "set", key, "ImagePath", "REG_EXPAND_SZ", s.imagePath}).exitCode);
+    }
+  }
+
+  const RunResult r = Winhost({"restart", root});
+  EXPECT_EQ(1, r.exitCode) << "a driver and a service could not start";
+  EXPECT_EQ("started BootDrv\nstarted SysDrv\nstarted AutoSvc\n", r.out);
+  EXPECT_EQ("winhost restart: cannot start GoneDrv (Windows error 2)\n"
+            "winhost restart: cannot start MissingSvc (Windows error 2)\n",
+            r.err);
+  std::vector<std::string> running;
+  for (const auto& entry : fs::directory_iterator(root + "/run/services")) running.push_back(entry.path().filename());
+  std::sort(running.begin(), running.end());
+  EXPECT_EQ(std::vector<std::string>({"AUTOSVC", "BOOTDRV", "SYSDRV"}), running);
+}
+
 struct EnvCase {
   const char* what;
   std::vector<std::string> machine;

@@ -1,17 +1,18 @@
 #include "command_line.h"
 
-#include <cwchar>
+#include "utf16.h"
+#include "wtext.h"
 
 namespace corvale {
 
-ServerAction ScanCommandLine(const wchar_t *commandLine)
+ServerAction ScanCommandLine(const WCHAR *commandLine)
 {
-    for (const wchar_t *p = commandLine; *p; ++p) {
-        if (*p != L'-' && *p != L'/')
+    for (const WCHAR *p = commandLine; *p; ++p) {
+        if (*p != WSTR('-') && *p != WSTR('/'))
             continue;
-        if (_wcsicmp(p + 1, L"UnregServer") == 0)
+        if (utf16::EqualIgnoreCase(p + 1, WSTR("UnregServer")))
             return ServerAction::Unregister;
-        if (_wcsicmp(p + 1, L"RegServer") == 0)
+        if (utf16::EqualIgnoreCase(p + 1, WSTR("RegServer")))
             return ServerAction::Register;
     }
     return ServerAction::Run;

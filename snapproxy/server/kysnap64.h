@@ -49,11 +49,17 @@ static_assert(sizeof(KySnapSnapshotInfo) == 32 && offsetof(KySnapSnapshotInfo, I
 // The result area of KySnapUnsnap: byte 0 non-zero when the snapshot set terminated correctly.
 constexpr size_t KySnapUnsnapResultSize = 32;
 
+// Imported from the DLL on Windows; the simulated machine's library (setup/payloads) is a shared object.
+#ifdef _WIN32
+#define KYSNAP_IMPORT __declspec(dllimport)
+#else
+#define KYSNAP_IMPORT
+#endif
+
 extern "C" {
-__declspec(dllimport) int32_t KySnapDoTheSnapIndirect(const KySnapRequest *request, uint64_t *handle);
-__declspec(dllimport) int32_t KySnapGetSnapshotName(uint64_t handle, int32_t volumeIndex, WCHAR *buffer,
-                                                    uint64_t *length);
-__declspec(dllimport) int32_t KySnapGetSnapshotNameAndInfo(uint64_t handle, int32_t volumeIndex, WCHAR *buffer,
-                                                           uint64_t *length, KySnapSnapshotInfo *info);
-__declspec(dllimport) int32_t KySnapUnsnap(uint64_t handle, uint8_t success, uint8_t *result);
+KYSNAP_IMPORT int32_t KySnapDoTheSnapIndirect(const KySnapRequest *request, uint64_t *handle);
+KYSNAP_IMPORT int32_t KySnapGetSnapshotName(uint64_t handle, int32_t volumeIndex, WCHAR *buffer, uint64_t *length);
+KYSNAP_IMPORT int32_t KySnapGetSnapshotNameAndInfo(uint64_t handle, int32_t volumeIndex, WCHAR *buffer,
+                                                   uint64_t *length, KySnapSnapshotInfo *info);
+KYSNAP_IMPORT int32_t KySnapUnsnap(uint64_t handle, uint8_t success, uint8_t *result);
 }

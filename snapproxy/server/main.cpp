@@ -3,6 +3,7 @@
 #include "class_factory.h"
 #include "command_line.h"
 #include "corvale.h"
+#include "exit_codes.h"
 #include "self_registration.h"
 #include "server_module.h"
 
@@ -12,16 +13,8 @@
 
 namespace {
 
-// Process exit codes: a failure class plus the low 16 bits of the failing HRESULT.
-enum ExitBase : int {
-    kCoInitializeFailed = 0x10000,
-    kSecurityFailed = 0x20000,
-    kModuleInitFailed = 0x30000,
-    kRegistrationFailed = 0x40000,
-    kClassObjectFailed = 0x50000,
-};
-
-int ExitCode(ExitBase base, HRESULT hr) { return base + static_cast<int>(hr & 0xFFFF); }
+using corvale::ExitCode;
+using enum corvale::ExitBase;
 
 // Serves the class object (one object per process: COM withdraws it after the first creation) until
 // the server lock count falls to 0.
@@ -59,11 +52,11 @@ int Run(HINSTANCE instance)
     int exitCode = 0;
     switch (corvale::ScanCommandLine(GetCommandLineW())) {
     case corvale::ServerAction::Register:
-        hr = corvale::RegisterServer();
+        hr = corvale::RegisterServer(instance);
         exitCode = FAILED(hr) ? ExitCode(kRegistrationFailed, hr) : 0;
         break;
     case corvale::ServerAction::Unregister:
-        corvale::UnregisterServer();
+        corvale::UnregisterServer(instance);
         break;
     case corvale::ServerAction::Run:
         exitCode = RunServer();

@@ -2,7 +2,6 @@
 
 #include "registry_script.h"
 
-#include <string>
 #include <vector>
 
 namespace corvale {
@@ -28,10 +27,10 @@ private:
     HKEY key_ = nullptr;
 };
 
-LSTATUS SetString(HKEY key, const wchar_t *name, const std::wstring &data)
+LSTATUS SetString(HKEY key, const WCHAR *name, const utf16::String &data)
 {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
-                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+                          static_cast<DWORD>((data.size() + 1) * sizeof(WCHAR)));
 }
 
 HRESULT RegisterKey(HKEY parent, const ScriptKey &entry)
@@ -86,7 +85,7 @@ void UnregisterKey(HKEY parent, const ScriptKey &entry, HRESULT &first)
 
 }  // namespace
 
-HRESULT RunRegistryScript(std::wstring_view script, ScriptMode mode)
+HRESULT RunRegistryScript(utf16::View script, ScriptMode mode)
 {
     std::vector<ScriptRoot> roots;
     HRESULT hr = ParseRegistryScript(script, roots);

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <string_view>
+#include "utf16.h"
 
 namespace corvale {
 
@@ -14,6 +14,6 @@ enum class ScriptMode { Register, Unregister };
 // names with its subtree, except NoRemove keys, inside which only what the script names is removed;
 // keys that are already gone are no failure, and other failures do not stop it (the first is returned).
 // The script must already have its variables substituted.
-HRESULT RunRegistryScript(std::wstring_view script, ScriptMode mode);
+HRESULT RunRegistryScript(utf16::View script, ScriptMode mode);
 
 }  // namespace corvale

@@ -1,7 +1,8 @@
 #include "registry_script.h"
 
-#include <cwctype>
 #include <optional>
+
+#include "wtext.h"
 
 namespace corvale {
 namespace {
@@ -10,27 +11,29 @@ constexpr HRESULT kBadScript = HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 
 struct Token
 {
-    std::wstring text;
+    utf16::String text;
     bool quoted = false;
 
-    bool Is(std::wstring_view word) const
-    {
-        return !quoted && text.size() == word.size() && _wcsnicmp(text.c_str(), word.data(), word.size()) == 0;
-    }
+    bool Is(utf16::View word) const { return !quoted && utf16::EqualIgnoreCase(text, word); }
 };
 
+bool IsSpace(WCHAR c)
+{
+    return c == WSTR(' ') || c == WSTR('\t') || c == WSTR('\r') || c == WSTR('\n') || c == WSTR('\v') || c == WSTR('\f');
+}
+
 // Splits the text into tokens; false on an unterminated quoted string.
-bool Tokenize(std::wstring_view text, std::vector<Token> &tokens)
+bool Tokenize(utf16::View text, std::vector<Token> &tokens)
 {
     size_t pos = 0;
     for (;;) {
-        while (pos < text.size() && std::iswspace(text[pos]))
+        while (pos < text.size() && IsSpace(text[pos]))
             ++pos;
         if (pos == text.size())
             return true;
         Token token;
-        if (text[pos] != L'\'') {
-            while (pos < text.size() && !std::iswspace(text[pos]))
+        if (text[pos] != WSTR('\'')) {
+            while (pos < text.size() && !IsSpace(text[pos]))
                 token.text += text[pos++];
             tokens.push_back(std::move(token));
             continue;
@@ -39,10 +42,10 @@ bool Tokenize(std::wstring_view text, std::vector<Token> &tokens)
         for (++pos;; ++pos) {
             if (pos == text.size())
                 return false;
-            if (text[pos] != L'\'') {
+            if (text[pos] != WSTR('\'')) {
                 token.text += text[pos];
-            } else if (pos + 1 < text.size() && text[pos + 1] == L'\'') {
-                token.text += L'\'';
+            } else if (pos + 1 < text.size() && text[pos + 1] == WSTR('\'')) {
+                token.text += WSTR('\'');
                 ++pos;
             } else {
                 ++pos;
@@ -55,11 +58,11 @@ bool Tokenize(std::wstring_view text, std::vector<Token> &tokens)
 
 std::optional<HKEY> RootKey(const Token &token)
 {
-    static const struct { const wchar_t *shortName, *longName; HKEY key; } roots[] = {
-        {L"HKCR", L"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
-        {L"HKCU", L"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-        {L"HKLM", L"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
-        {L"HKU", L"HKEY_USERS", HKEY_USERS},
+    static const struct { const WCHAR *shortName, *longName; HKEY key; } roots[] = {
+        {WSTR("HKCR"), WSTR("HKEY_CLASSES_ROOT"), HKEY_CLASSES_ROOT},
+        {WSTR("HKCU"), WSTR("HKEY_CURRENT_USER"), HKEY_CURRENT_USER},
+        {WSTR("HKLM"), WSTR("HKEY_LOCAL_MACHINE"), HKEY_LOCAL_MACHINE},
+        {WSTR("HKU"), WSTR("HKEY_USERS"), HKEY_USERS},
     };
     for (const auto &root : roots)
         if (token.Is(root.shortName) || token.Is(root.longName))
@@ -77,7 +80,7 @@ public:
         while (pos_ < tokens_.size()) {
             ScriptRoot root;
             auto key = RootKey(tokens_[pos_++]);
-            if (!key || !Take(L"{") || !ParseBlock(root.keys, nullptr))
+            if (!key || !Take(WSTR("{")) || !ParseBlock(root.keys, nullptr))
                 return false;
             root.root = *key;
             roots.push_back(std::move(root));
@@ -86,9 +89,9 @@ public:
     }
 
 private:
-    bool AtWord(std::wstring_view word) const { return pos_ < tokens_.size() && tokens_[pos_].Is(word); }
+    bool AtWord(utf16::View word) const { return pos_ < tokens_.size() && tokens_[pos_].Is(word); }
 
-    bool Take(std::wstring_view word)
+    bool Take(utf16::View word)
     {
         if (!AtWord(word))
             return false;
@@ -97,23 +100,23 @@ private:
     }
 
     // A name: any token but the punctuation of the syntax.
-    bool TakeName(std::wstring &name)
+    bool TakeName(utf16::String &name)
     {
-        if (pos_ == tokens_.size() || AtWord(L"{") || AtWord(L"}") || AtWord(L"="))
+        if (pos_ == tokens_.size() || AtWord(WSTR("{")) || AtWord(WSTR("}")) || AtWord(WSTR("=")))
             return false;
         name = tokens_[pos_++].text;
         return true;
     }
 
     // "= s data"
-    bool TakeStringValue(std::wstring &data) { return Take(L"=") && Take(L"s") && TakeName(data); }
+    bool TakeStringValue(utf16::String &data) { return Take(WSTR("=")) && Take(WSTR("s")) && TakeName(data); }
 
     // The entries of a block after its opening brace, up to and with its closing brace. Named values
     // are allowed only inside a key (values is null directly under a root).
     bool ParseBlock(std::vector<ScriptKey> &keys, std::vector<ScriptValue> *values)
     {
-        while (!Take(L"}")) {
-            if (Take(L"val")) {
+        while (!Take(WSTR("}"))) {
+            if (Take(WSTR("val"))) {
                 ScriptValue value;
                 if (!values || !TakeName(value.name) || !TakeStringValue(value.data))
                     return false;
@@ -121,18 +124,18 @@ private:
                 continue;
             }
             ScriptKey key;
-            if (Take(L"ForceRemove"))
+            if (Take(WSTR("ForceRemove")))
                 key.removal = KeyRemoval::ForceRemove;
-            else if (Take(L"NoRemove"))
+            else if (Take(WSTR("NoRemove")))
                 key.removal = KeyRemoval::NoRemove;
             if (!TakeName(key.name))
                 return false;
-            if (AtWord(L"=")) {
+            if (AtWord(WSTR("="))) {
                 if (!TakeStringValue(key.defaultValue))
                     return false;
                 key.hasDefault = true;
             }
-            if (Take(L"{") && !ParseBlock(key.subkeys, &key.values))
+            if (Take(WSTR("{")) && !ParseBlock(key.subkeys, &key.values))
                 return false;
             keys.push_back(std::move(key));
         }
@@ -145,7 +148,7 @@ private:
 
 }  // namespace
 
-HRESULT ParseRegistryScript(std::wstring_view text, std::vector<ScriptRoot> &roots)
+HRESULT ParseRegistryScript(utf16::View text, std::vector<ScriptRoot> &roots)
 {
     roots.clear();
     std::vector<Token> tokens;
@@ -156,18 +159,18 @@ HRESULT ParseRegistryScript(std::wstring_view text, std::vector<ScriptRoot> &roo
     return S_OK;
 }
 
-std::wstring SubstituteModulePath(std::wstring_view text, std::wstring_view modulePath)
+utf16::String SubstituteModulePath(utf16::View text, utf16::View modulePath)
 {
-    std::wstring quoted;
-    for (wchar_t c : modulePath) {
+    utf16::String quoted;
+    for (WCHAR c : modulePath) {
         quoted += c;
-        if (c == L'\'')
-            quoted += L'\'';
+        if (c == WSTR('\''))
+            quoted += WSTR('\'');
     }
-    static constexpr std::wstring_view kVariable = L"%MODULE%";
-    std::wstring result;
+    static constexpr utf16::View kVariable = WSTR("%MODULE%");
+    utf16::String result;
     size_t pos = 0;
-    for (size_t found; (found = text.find(kVariable, pos)) != std::wstring_view::npos; pos = found + kVariable.size()) {
+    for (size_t found; (found = text.find(kVariable, pos)) != utf16::View::npos; pos = found + kVariable.size()) {
         result.append(text.substr(pos, found - pos));
         result += quoted;
     }

@@ -9,9 +9,9 @@
 
 #include <windows.h>
 
-#include <string>
-#include <string_view>
 #include <vector>
+
+#include "utf16.h"
 
 namespace corvale {
 
@@ -24,16 +24,16 @@ enum class KeyRemoval
 
 struct ScriptValue
 {
-    std::wstring name;
-    std::wstring data;
+    utf16::String name;
+    utf16::String data;
 };
 
 struct ScriptKey
 {
     KeyRemoval removal = KeyRemoval::Default;
-    std::wstring name;
+    utf16::String name;
     bool hasDefault = false;
-    std::wstring defaultValue;
+    utf16::String defaultValue;
     std::vector<ScriptValue> values;
     std::vector<ScriptKey> subkeys;
 };
@@ -45,10 +45,10 @@ struct ScriptRoot
 };
 
 // Parses a whole script; a syntax error gives HRESULT_FROM_WIN32(ERROR_BAD_FORMAT).
-HRESULT ParseRegistryScript(std::wstring_view text, std::vector<ScriptRoot> &roots);
+HRESULT ParseRegistryScript(utf16::View text, std::vector<ScriptRoot> &roots);
 
 // Puts the module path in place of every %MODULE%. The script uses it inside quoted strings, so every
 // apostrophe of the path is doubled: a path can then never end the string and add script text.
-std::wstring SubstituteModulePath(std::wstring_view text, std::wstring_view modulePath);
+utf16::String SubstituteModulePath(utf16::View text, utf16::View modulePath);
 
 }  // namespace corvale

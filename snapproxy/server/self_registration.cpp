@@ -2,21 +2,21 @@
 
 #include "registrar.h"
 #include "registry_script.h"
-#include "server_module.h"
 
 #include <oleauto.h>
 
-#include <string>
+#include "utf16.h"
+#include "wtext.h"
 
 namespace corvale {
 namespace {
 
 constexpr WORD kRegistrationScriptId = 100;
 
-HRESULT ModulePath(std::wstring &path)
+HRESULT ModulePath(HINSTANCE instance, utf16::String &path)
 {
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetModuleFileNameW(Module().Instance(), buffer, MAX_PATH);
+    WCHAR buffer[MAX_PATH];
+    DWORD length = GetModuleFileNameW(instance, buffer, MAX_PATH);
     if (length == 0)
         return HRESULT_FROM_WIN32(GetLastError());
     if (length >= MAX_PATH)
@@ -25,48 +25,44 @@ HRESULT ModulePath(std::wstring &path)
     return S_OK;
 }
 
-HRESULT LoadScript(std::wstring &script)
+HRESULT LoadScript(HINSTANCE instance, utf16::String &script)
 {
-    HINSTANCE instance = Module().Instance();
-    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kRegistrationScriptId), L"REGISTRY");
+    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(kRegistrationScriptId), WSTR("REGISTRY"));
     HGLOBAL loaded = resource ? LoadResource(instance, resource) : nullptr;
     const char *text = loaded ? static_cast<const char *>(LockResource(loaded)) : nullptr;
     if (!text)
         return HRESULT_FROM_WIN32(GetLastError());
-    int size = static_cast<int>(SizeofResource(instance, resource));
-    int length = MultiByteToWideChar(CP_UTF8, 0, text, size, nullptr, 0);
-    script.resize(length);
-    if (size > 0 && MultiByteToWideChar(CP_UTF8, 0, text, size, script.data(), length) == 0)
-        return HRESULT_FROM_WIN32(GetLastError());
+    script = utf16::FromUtf8(std::string_view(text, SizeofResource(instance, resource)));
     return S_OK;
 }
 
-HRESULT RunScript(ScriptMode mode)
+HRESULT RunScript(HINSTANCE instance, ScriptMode mode)
 {
-    std::wstring script, modulePath;
-    HRESULT hr = LoadScript(script);
+    utf16::String script, modulePath;
+    HRESULT hr = LoadScript(instance, script);
     if (SUCCEEDED(hr))
-        hr = ModulePath(modulePath);
+        hr = ModulePath(instance, modulePath);
     if (SUCCEEDED(hr))
         hr = RunRegistryScript(SubstituteModulePath(script, modulePath), mode);
     return hr;
 }
 
 // The path with its extension (from the last '.' after the last separator) replaced by ".tlb".
-std::wstring TypeLibraryFilePath(const std::wstring &path)
+utf16::String TypeLibraryFilePath(const utf16::String &path)
 {
-    size_t separator = path.find_last_of(L"\\/");
-    size_t dot = path.rfind(L'.');
-    size_t stemEnd = (dot != std::wstring::npos && (separator == std::wstring::npos || dot > separator)) ? dot
-                                                                                                        : path.size();
-    return path.substr(0, stemEnd) + L".tlb";
+    size_t separator = path.find_last_of(WSTR("\\/"));
+    size_t dot = path.rfind(WSTR('.'));
+    size_t stemEnd = (dot != utf16::String::npos && (separator == utf16::String::npos || dot > separator))
+                         ? dot
+                         : path.size();
+    return path.substr(0, stemEnd) + WSTR(".tlb");
 }
 
 // The type library from the executable's resources or else from the .tlb file beside it; path receives
 // the path it was loaded from.
-HRESULT LoadOwnTypeLibrary(ITypeLib **library, std::wstring &path)
+HRESULT LoadOwnTypeLibrary(HINSTANCE instance, ITypeLib **library, utf16::String &path)
 {
-    HRESULT hr = ModulePath(path);
+    HRESULT hr = ModulePath(instance, path);
     if (FAILED(hr))
         return hr;
     hr = LoadTypeLib(path.c_str(), library);
@@ -77,11 +73,11 @@ HRESULT LoadOwnTypeLibrary(ITypeLib **library, std::wstring &path)
     return hr;
 }
 
-HRESULT RegisterTypeLibrary()
+HRESULT RegisterTypeLibrary(HINSTANCE instance)
 {
     ITypeLib *library = nullptr;
-    std::wstring path;
-    HRESULT hr = LoadOwnTypeLibrary(&library, path);
+    utf16::String path;
+    HRESULT hr = LoadOwnTypeLibrary(instance, &library, path);
     if (FAILED(hr))
         return hr;
     hr = RegisterTypeLib(library, path.data(), nullptr);
@@ -89,17 +85,17 @@ HRESULT RegisterTypeLibrary()
     return hr;
 }
 
-void UnregisterTypeLibrary()
+void UnregisterTypeLibrary(HINSTANCE instance)
 {
     using UnRegisterTypeLibFunction = HRESULT(WINAPI *)(REFGUID, WORD, WORD, LCID, SYSKIND);
-    HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+    HMODULE oleaut = LoadLibraryW(WSTR("oleaut32.dll"));
     if (!oleaut)
         return;
     auto unregister =
         reinterpret_cast<UnRegisterTypeLibFunction>(reinterpret_cast<void *>(GetProcAddress(oleaut, "UnRegisterTypeLib")));
     ITypeLib *library = nullptr;
-    std::wstring path;
-    if (unregister && SUCCEEDED(LoadOwnTypeLibrary(&library, path))) {
+    utf16::String path;
+    if (unregister && SUCCEEDED(LoadOwnTypeLibrary(instance, &library, path))) {
         TLIBATTR *attributes = nullptr;
         if (SUCCEEDED(library->GetLibAttr(&attributes))) {
             unregister(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum, attributes->lcid,
@@ -113,21 +109,21 @@ void UnregisterTypeLibrary()
 
 }  // namespace
 
-HRESULT RegisterServer()
+HRESULT RegisterServer(HINSTANCE instance)
 {
-    HRESULT hr = RunScript(ScriptMode::Register);
+    HRESULT hr = RunScript(instance, ScriptMode::Register);
     if (SUCCEEDED(hr))
-        hr = RegisterTypeLibrary();
+        hr = RegisterTypeLibrary(instance);
     if (FAILED(hr))
-        RunScript(ScriptMode::Unregister);
+        RunScript(instance, ScriptMode::Unregister);
     return hr;
 }
 
-void UnregisterServer()
+void UnregisterServer(HINSTANCE instance)
 {
-    UnregisterTypeLibrary();
-    RunScript(ScriptMode::Unregister);
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, L"CORVALE.Proxy");
+    UnregisterTypeLibrary(instance);
+    RunScript(instance, ScriptMode::Unregister);
+    RegDeleteKeyW(HKEY_CLASSES_ROOT, WSTR("CORVALE.Proxy"));
 }
 
 }  // namespace corvale

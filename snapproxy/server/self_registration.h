@@ -1,16 +1,18 @@
 // /RegServer and /UnregServer: the registry entries of the registration script and the type library.
+// The same source serves the Windows build and the simulated machine, whose host layer answers the
+// registry and type library calls (the machine has no COM, but its registration is the same).
 #pragma once
 
 #include <windows.h>
 
 namespace corvale {
 
-// Runs the script in register mode and registers the type library; when either fails, the script is
-// run in unregister mode and the failure returned.
-HRESULT RegisterServer();
+// Runs the script in register mode and registers the type library of the program `instance`; when
+// either fails, the script is run in unregister mode and the failure returned.
+HRESULT RegisterServer(HINSTANCE instance);
 
 // Unregisters the type library, runs the script in unregister mode and deletes the ProgID key; each
 // step runs whatever the previous one gave, and nothing fails.
-void UnregisterServer();
+void UnregisterServer(HINSTANCE instance);
 
 }  // namespace corvale

@@ -168,3 +168,13 @@ DWORD WINAPI FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
 #define FACILITY_WIN32 7
 #define HRESULT_FACILITY(hr) ((((HRESULT)(hr)) >> 16) & 0x1fff)
 #define HRESULT_CODE(hr) (((HRESULT)(hr)) & 0xFFFF)
+constexpr HRESULT HRESULT_FROM_WIN32(unsigned long error) {
+  return (HRESULT)error <= 0 ? (HRESULT)error : (HRESULT)((error & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000);
+}
+#define S_OK ((HRESULT)0L)
+#define S_FALSE ((HRESULT)1L)
+#define E_FAIL ((HRESULT)0x80004005L)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+#define E_NOTIMPL ((HRESULT)0x80004001L)
+#define E_POINTER ((HRESULT)0x80004003L)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000EL)

@@ -1,13 +1,7 @@
 #pragma once
 // Shell folders and the shell's recursive folder and key operations.
 #include "win32/base.h"
-
-#ifndef S_OK
-#define S_OK ((HRESULT)0L)
-#define S_FALSE ((HRESULT)1L)
-#define E_FAIL ((HRESULT)0x80004005L)
-#define E_INVALIDARG ((HRESULT)0x80070057L)
-#endif
+#include "win32/errors.h"
 
 // Shell folder ids (CSIDL) with the folder each names on the machine's Windows version.
 #define CSIDL_DESKTOPDIRECTORY 0x0010

@@ -2,6 +2,7 @@
 // of entry points, each present from the Windows version that introduced it on.
 #include <setupapi.h>
 #include <windows.h>
+#include <oleauto.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 #include <winhost/system_folders.h>
@@ -51,9 +52,17 @@ const EntryPoint kSetupApi[] = {
     {"SetupDiDestroyDeviceInfoList", Entry(&SetupDiDestroyDeviceInfoList), 5, 0},
 };
 
+// Type library registration, loaded at run time by self-registering programs.
+const EntryPoint kOleAut32[] = {
+    {"LoadTypeLib", Entry(&LoadTypeLib), 5, 0},
+    {"RegisterTypeLib", Entry(&RegisterTypeLib), 5, 0},
+    {"UnRegisterTypeLib", Entry(&UnRegisterTypeLib), 5, 0},
+};
+
 const SystemLibrary kLibraries[] = {
     {u"kernel32", kKernel32, sizeof(kKernel32) / sizeof(kKernel32[0])},
     {u"setupapi", kSetupApi, sizeof(kSetupApi) / sizeof(kSetupApi[0])},
+    {u"oleaut32", kOleAut32, sizeof(kOleAut32) / sizeof(kOleAut32[0])},
 };
 
 // Module handles: the own module is the address of this marker; a system library is the address

@@ -149,6 +149,28 @@ LSTATUS WINAPI RegDeleteKeyExW(HKEY hKey, LPCWSTR lpSubKey, REGSAM samDesired, D
 
 LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) { return RegDeleteKeyExW(hKey, lpSubKey, 0, 0); }
 
+LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
+  OpenKey base;
+  if (!LookUpKey(hKey, &base)) return ERROR_INVALID_HANDLE;
+  constexpr REGSAM kNeeded = KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+  if ((base.access & kNeeded) != kNeeded) return ERROR_ACCESS_DENIED;
+  // A subkey goes whole, in one transaction.
+  if (lpSubKey) return DeleteKeyAt(hKey, lpSubKey, 0, true);
+  // Without one the key itself stays and loses its subkeys and values (these need KEY_SET_VALUE).
+  return OnKey(hKey, kNeeded, Store::Mode::Write, [&](Store& store, KeyId id) -> LONG {
+    std::vector<std::u16string> subkeys, values;
+    SubKey sub;
+    for (DWORD i = 0; store.EnumKey(id, i, &sub); ++i) subkeys.push_back(sub.name);
+    Value value;
+    for (DWORD i = 0; store.EnumValue(id, i, &value); ++i) values.push_back(value.name);
+    if (!values.empty() && !(base.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    for (const std::u16string& name : subkeys) store.DeleteTree(store.FindChild(id, name));
+    for (const std::u16string& name : values) store.DeleteValue(id, name);
+    store.Touch(id);
+    return ERROR_SUCCESS;
+  });
+}
+
 LSTATUS WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
                              LPWSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime) {
   if (!lpName || !lpcchName || lpReserved) return ERROR_INVALID_PARAMETER;

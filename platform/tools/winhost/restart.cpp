@@ -9,6 +9,7 @@
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
+#include "boot_services.h"
 #include "cli.h"
 #include "error_text.h"
 #include "run_once.h"
@@ -24,10 +25,12 @@ const char kHelp[] =
     "scheduled for the restart (PendingFileRenameOperations under HKLM\\SYSTEM\\CurrentControlSet\\\n"
     "Control\\Session Manager) are carried out in the order they were recorded and the list is\n"
     "cleared. A target marked with ! replaces an existing file; an empty target deletes the source\n"
-    "(a file, or a folder when it is empty). Then each RunOnce command (HKLM\\SOFTWARE\\Microsoft\\\n"
-    "Windows\\CurrentVersion\\RunOnce, both views) runs once and its value is deleted. Prints a line\n"
-    "per operation; exits with 1 when one of them failed (the others are carried out all the same,\n"
-    "as Windows does).\n"
+    "(a file, or a folder when it is empty). Then the services and drivers with automatic start (Start\n"
+    "0, 1 or 2 under HKLM\\SYSTEM\\CurrentControlSet\\Services) run, and no other: a service whose file\n"
+    "is missing does not start. Then each RunOnce command (HKLM\\SOFTWARE\\Microsoft\\Windows\\\n"
+    "CurrentVersion\\RunOnce, both views) runs once and its value is deleted. Prints a line per\n"
+    "operation; exits with 1 when one of them failed (the others are carried out all the same, as\n"
+    "Windows does).\n"
     "\n"
     "What the machine stored acts only inside its drives: a rename or deletion of a path outside them\n"
     "(a host path, or one that leads out through a symbolic link) is refused, and the commands and\n"
@@ -130,6 +133,8 @@ struct BootStep {
 
 const BootStep kBootSteps[] = {
     {CarryOutPendingRenames},
+    // The drivers and the services start from the files the renames put in place.
+    {StartAutomaticServices},
     // Windows runs the RunOnce commands after the renames, at logon.
     {RunRunOnceCommands},
 };

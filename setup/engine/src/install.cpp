@@ -198,8 +198,10 @@ void SetupContext::ChooseLanguage()
 // line that does not fit would be stored without its front, so the run ends instead.
 bool SetupContext::BuildInstallLine()
 {
+    // With RESTART=now the line follows the restart command in the same buffer: the log and the stored
+    // InstallString hold both.
     InstallLine[0] = 0;
-    bool fits = true;
+    bool fits = !HasOption(WSTR("RESTART"), WSTR("now")) || RestartCommand(InstallLine);
     for (int i = 0; i < Argc && fits; ++i)
         if (!IsSecretElement(Argv[i])) fits = Compose(InstallLine, {InstallLine, WSTR("'"), Argv[i], WSTR("' ")});
     if (fits && !HasOption(WSTR("LANG")))
@@ -274,15 +276,12 @@ void SetupContext::ClearEarlierFiles()
     static const LPCWSTR libraries[] = {WSTR("LOC.dll"), WSTR("DEU.dll"), WSTR("ESP.dll"), WSTR("FRA.dll"),
                                         WSTR("ITA.dll"), WSTR("JPN.dll"), WSTR("PTB.dll"), WSTR("PTG.dll"),
                                         WSTR("RUS.dll"), WSTR("SWE.dll"), WSTR("TRK.dll")};
-    static const LPCWSTR strings[] = {WSTR("_de.sres"), WSTR("_en.sres"),    WSTR("_es.sres"),   WSTR("_fr.sres"),
-                                      WSTR("_it.sres"), WSTR("_ja.sres"),    WSTR("_ko.sres"),   WSTR("_pt-PT.sres"),
-                                      WSTR("_tr.sres"), WSTR("_zh-CN.sres"), WSTR("_zh-TW.sres")};
     WCHAR name[MAX_BUF];
     for (LPCWSTR base : bases)
         for (LPCWSTR suffix : libraries)
             if (Compose(name, {base, suffix})) DeleteOrSchedule(name);
     for (LPCWSTR base : bases)
-        for (LPCWSTR suffix : strings)
+        for (LPCWSTR suffix : LanguageSuffixes)
             if (Compose(name, {base, suffix})) DeleteOrSchedule(name);
 }
 

@@ -54,6 +54,24 @@ void SetupContext::ExtractDocuments()
     lComponent::Unpack(WSTR("DIAGNOSTICS"), WorkDir);
 }
 
+// Every later step works relative to TargetDir. An Uninstall whose folder no longer exists (deleted by
+// hand) still removes what lives outside it: the extractor goes into the work folder, and the steps
+// leave the missing folder alone.
+bool SetupContext::EnterTarget()
+{
+    if (SetCurrentDirectoryW(TargetDir)) return true;
+    lError::Report(TargetDir, GetLastError(), 254);
+    if (command != Command::Uninstall || GetFileAttributesW(TargetDir) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD missing = GetLastError();
+    if ((missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND) || !SetCurrentDirectoryW(WorkDir))
+        return false;
+    targetMissing = true;
+    WCHAR line[MAX_BUF];
+    if (Compose(line, {WSTR("Installation folder not found: "), TargetDir})) EchoToFile(line, LogPath);
+    EchoToFile(WSTR("Removing what lies outside it."), LogPath);
+    return true;
+}
+
 // The end of Install and Uninstall: the log goes with the installation, the extractor and the work
 // folder go. The log's folder is made when no component made it, so that the log is kept.
 void SetupContext::EndRun()
@@ -64,8 +82,11 @@ void SetupContext::EndRun()
         if (Compose(logs, {TargetDir, WSTR("\\Logs")}) && CREATE_DIRECTORY(logs))
             MOVE_FILE(WSTR("."), logs, WSTR("installLog.txt"));
     }
-    SetCurrentDirectoryW(TargetDir);
-    DeleteOrSchedule(WSTR("BALE.exe"));
+    WCHAR parent[MAX_BUF];
+    if (SetCurrentDirectoryW(TargetDir))
+        DeleteOrSchedule(WSTR("BALE.exe"));
+    else if (Compose(parent, {WorkDir, WSTR("\\..")}))
+        SetCurrentDirectoryW(parent);  // out of the work folder, which goes now
     DeleteTree(WorkDir);
 }
 
@@ -79,12 +100,8 @@ int SetupContext::Run()
     if (command == Command::Install && !CheckInstall()) return Result;
     if (command == Command::Uninstall && !ReadInstalledTarget()) return Result = -1;
 
-    // Every later step works relative to TargetDir: a run that cannot enter it goes no further.
-    if (!SetCurrentDirectoryW(TargetDir)) {
-        lError::Report(TargetDir, GetLastError(), 254);
-        return Result = -1;
-    }
-    if (!PlaceExtractor(WorkDir)) return Result = -1;
+    if (!EnterTarget() || !PlaceExtractor(WorkDir)) return Result = -1;
+    RestartNow();
 
     if (command == Command::Install) EchoToFile(InstallLine, LogPath);
 
@@ -98,7 +115,9 @@ int SetupContext::Run()
         ClearEarlierFiles();
         InstallComponents();
     }
+    if (command == Command::Uninstall) RemoveComponents();
 
     EndRun();
+    ApplyPower();
     return Result;
 }

@@ -3,6 +3,7 @@
 #include "engine/lerror.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/steps.h"
 
 namespace {
 
@@ -25,4 +26,10 @@ bool SetupContext::ReadInstalledTarget()
         installed[0])
         Compose(TargetDir, {installed});
     return true;
+}
+
+void SetupContext::RemoveComponents()
+{
+    for (const RemovalEntry& component : RemovalOrder)
+        if (!Omitted(component.Id)) component.Remove(*this);
 }

@@ -29,21 +29,36 @@ fresh_machine() {
   "$winhost" create "$work/machine" --version 6.1 --arch x64 >/dev/null
 }
 
+# Install leaves the product's services running as processes of the machine: stop them before the
+# machine goes, so that no run leaves programs behind.
+stop_services() {
+  local service
+  for service in MarlowenSvc TIDEWRIT Lumenfall; do
+    "$winhost" run "$work/machine" -- net stop "$service" >/dev/null 2>&1 || true
+  done
+}
+
 install_once() {
   fresh_machine
   local start end
   start=$(now)
   "$winhost" run "$work/machine" -- "$engine" Install >/dev/null 2>&1
   end=$(now)
+  stop_services
   elapsed "$start" "$end"
 }
 
 # Processes that one Install starts inside the machine (winhost itself and the engine left out).
 install_processes() {
   fresh_machine
-  strace -f -qq -e trace=execve -e signal=none -o "$work/trace" \
-    "$winhost" run "$work/machine" -- "$engine" Install >/dev/null 2>&1 || true
-  { grep -E 'execve\(.* = 0$' "$work/trace" || true; } | awk '{print $1}' | sort -u | wc -l | awk '{print $1 - 2}'
+  # strace follows the services too and ends only when they do: stop them inside the traced shell, after
+  # a marker (/bin/true) that ends the count.
+  strace -f -qq -e trace=execve -e signal=none -o "$work/trace" sh -c \
+    '"$1" run "$2" -- "$3" Install >/dev/null 2>&1; /bin/true; for s in MarlowenSvc TIDEWRIT Lumenfall; do
+       "$1" run "$2" -- net stop "$s" >/dev/null 2>&1; done' sh "$winhost" "$work/machine" "$engine" || true
+  # The shell, winhost itself and the engine left out.
+  awk '/execve\("\/bin\/true"/ { exit } /execve\(.* = 0$/ { print $1 }' "$work/trace" | sort -u | wc -l |
+    awk '{print $1 - 3}'
 }
 
 extract_once() {

@@ -25,6 +25,9 @@
 //   tree FOLDER                          every file and folder below FOLDER, relative, folders ending in
 //                                        a backslash, sorted ignoring case
 //   attributes PATH                      "file", "folder" or "none"
+//   hold FILE ...                        keeps the files open, as a program using them does (others may
+//                                        read them, not change, move or delete them), prints "held" and
+//                                        waits for the end of its standard input
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -201,6 +204,17 @@ int Probe(int argc, LPWSTR* argv)
         WCHAR path[MAX_PATH] = {};
         if (FAILED(SHGetFolderPathW(0, int(ToNumber(arg(2))), 0, SHGFP_TYPE_CURRENT, path))) return 6;
         WriteLine(Stream::Out, path);
+        return 0;
+    }
+    if (op == WSTR("hold")) {
+        for (int i = 2; i < argc; ++i)
+            if (CreateFileW(argv[i], GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0) == INVALID_HANDLE_VALUE)
+                return 4;
+        WriteLine(Stream::Out, WSTR("held"));
+        char buffer[64];
+        DWORD read = 0;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, 0) && read > 0) {
+        }
         return 0;
     }
     WriteLine(Stream::Err, WSTR("engine-probe: unknown operation"));

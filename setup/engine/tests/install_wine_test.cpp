@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <regex>
 #include <set>
@@ -32,10 +33,10 @@ const std::vector<KnownDifference>& KnownDifferences()
         "under wine the stand-ins create their services and the driver's through Wine's service manager, "
         "which stores ImagePath as REG_SZ; Windows' service manager stores REG_EXPAND_SZ, as the stand-ins "
         "write it themselves on the simulated machine";
-    static const char* const corvale =
-        "the 64-bit snapshot proxy server Corvale and its library are Windows programs: the Linux store carries "
-        "no AGENT\\x64, so on the simulated machine the agent step moves nothing and Corvale /RegServer is "
-        "reported at site 33";
+    static const char* const typeLibraryFlags =
+        "Wine's RegisterTypeLib adds its own flag for a library that has a file on disk (LIBFLAG_FHASDISKIMAGE, "
+        "8) to FLAGS; Windows writes the flags the library declares, 0 for Corvale's, as the simulated machine "
+        "does";
     static const std::vector<KnownDifference> known = {
         {"wine", std::regex(R"(\\Services\\\w+    ImagePath    REG_SZ    )"), serviceManager},
         {"simulated", std::regex(R"(\\Services\\\w+    ImagePath    REG_EXPAND_SZ    )"), serviceManager},
@@ -47,10 +48,10 @@ const std::vector<KnownDifference>& KnownDifferences()
         {"simulated", std::regex(R"(^file <StartMenu>\\Marlowen\.lnk$)"),
          "Wine's cscript lacks WScript.Arguments.Named, which mkshortcut.vbs reads, so under wine the script "
          "stops (reported at site 41) and the console's shortcut is not made"},
-        {"wine", std::regex(R"(^file <TargetDir>\\(Corvale\.exe|kysnap64\.dll)$)"), corvale},
-        {"wine",
-         std::regex(R"(^reg HKEY_CLASSES_ROOT\\(CORVALE\.Proxy|AppID\\corvale\.EXE|AppID\\\{5e2c91d4|CLSID\\\{7D40C2A9|TypeLib\\\{4A9E6F12))"),
-         corvale},
+        {"wine", std::regex(R"(\\TypeLib\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS    \(Default\)    REG_SZ    8$)"),
+         typeLibraryFlags},
+        {"simulated", std::regex(R"(\\TypeLib\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS    \(Default\)    REG_SZ    0$)"),
+         typeLibraryFlags},
     };
     return known;
 }
@@ -217,6 +218,119 @@ TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
     };
     compare(onSimulated, onWine, "simulated");
     compare(onWine, onSimulated, "wine");
+    std::string all;
+    for (const std::string& line : unexplained) all += line + "\n";
+    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;
+}
+
+// Keys that an Install may write and an Uninstall must remove again, beyond the product's keys above:
+// the driver's event log source before Vista, the writer's helper, the maker's certificate, and what
+// waits for the next start.
+const ProductKey RegistrationKeys[] = {
+    {"own", "HKLM", "SYSTEM\\CurrentControlSet\\Services\\Eventlog\\System\\qrvvsm"},
+    {"own", "HKLM", "SYSTEM\\CurrentControlSet\\services\\VSSINS64"},
+    {"own", "HKLM", "SOFTWARE\\Microsoft\\SystemCertificates\\TrustedPublisher\\Certificates"},
+    {"own", "HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
+};
+
+// The product's keys and the registrations as "key" and "key<TAB>value" lines, with the machine's own
+// folders named.
+std::set<std::string> ProductRegistry(Machine& machine, const std::string& ownView, const std::string& target)
+{
+    std::string dump;
+    auto add = [&](const ProductKey& key) {
+        const std::string view = std::string(key.view) == "own" ? ownView : key.view;
+        dump += machine.Run("engine-probe", {"regdump", view, key.root, key.key}).out;
+    };
+    for (const ProductKey& key : ProductKeys) add(key);
+    for (const ProductKey& key : RegistrationKeys) add(key);
+    // Of the session manager only the renames and deletions that wait for the restart.
+    for (const std::string& line :
+         Lines(machine.Run("engine-probe", {"regdump", ownView, "HKLM", "SYSTEM\\CurrentControlSet\\Control\\Session Manager"}).out))
+        if (line.find("    PendingFileRenameOperations    ") == 0) dump += "PENDING\n" + line + "\n";
+
+    const std::string folders = target.substr(0, target.rfind("\\Ombrevaltine\\"));
+    const std::string startMenu = FirstLine(machine.Run("engine-probe", {"folder", "23"}).out);
+    std::set<std::string> lines;
+    std::string key;
+    for (std::string line : Lines(dump)) {
+        if (!target.empty()) ReplaceAll(line, target, "<TargetDir>");
+        if (!folders.empty()) ReplaceAll(line, folders, "<ProgramFiles>");
+        ReplaceAll(line, startMenu, "<Programs>");
+        if (line[0] != ' ') {
+            key = line;
+            lines.insert(key);
+        } else {
+            lines.insert(key + "\t" + line);
+        }
+    }
+    return lines;
+}
+
+// What the product leaves in the registry after Install and then Uninstall from the installed
+// uninstaller, against the machine before.
+std::set<std::string> InstallUninstallAndDescribe(Machine& machine, const std::string& ownView,
+                                                  const std::function<void(const std::string&)>& placeUninstaller)
+{
+    const std::set<std::string> before = ProductRegistry(machine, ownView, "");
+    const RunResult install = machine.Run("engine-probe", {"run", "Setup.exe", "Install"});
+    EXPECT_EQ(install.out, "0\r\n") << install.err;
+    std::string target;
+    const std::string query = machine.Run("engine-probe", {"regdump", ownView, "HKLM",
+                                                           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen"})
+                                  .out;
+    for (const std::string& line : Lines(query)) {
+        const std::string prefix = "    InstallLocation    REG_SZ    ";
+        if (line.rfind(prefix, 0) == 0) target = line.substr(prefix.size());
+    }
+    EXPECT_FALSE(target.empty()) << "no InstallLocation in the uninstall entry";
+    placeUninstaller(target);
+    const RunResult uninstall = machine.RunPath(target + "\\Uninstall.exe", {"Uninstall"});
+    EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err;
+
+    std::set<std::string> left;
+    for (const std::string& line : ProductRegistry(machine, ownView, target))
+        if (!before.count(line)) left.insert(line);
+    return left;
+}
+
+// Differences that follow from what the two machines are, not from the engine.
+const std::vector<KnownDifference>& KnownUninstallDifferences()
+{
+    static const std::vector<KnownDifference> known = {};
+    return known;
+}
+
+TEST(UninstallUnderWine, LeavesTheSameRegistryAsTheSimulatedMachine)
+{
+    WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
+    const WindowsPrograms programs;
+    WineMachine wine(programs.Folder());
+    // The installed uninstaller of Windows builds is the engine's console program; the simulated machine's
+    // is the Qt wizard, which does not read its command line, so the console program takes its place.
+    const std::set<std::string> onSimulated = InstallUninstallAndDescribe(simulated, "32", [&](const std::string& target) {
+        fs::copy_file(RequiredEnv("ENGINE_BIN") + "/setup-engine-installed.exe", simulated.HostPath(target + "\\Uninstall.exe"),
+                      fs::copy_options::overwrite_existing);
+    });
+    const std::set<std::string> onWine = InstallUninstallAndDescribe(wine, "64", [](const std::string&) {});
+
+    std::vector<std::string> unexplained;
+    auto compare = [&](const std::set<std::string>& mine, const std::set<std::string>& other, const std::string& side) {
+        for (const std::string& line : mine) {
+            if (other.count(line)) continue;
+            const KnownDifference* why = nullptr;
+            for (const auto& known : KnownUninstallDifferences())
+                if (side == known.only && std::regex_search(line, known.line)) why = &known;
+            if (why)
+                std::cout << "only on the " << side << " machine: " << line << "\n    because " << why->reason << "\n";
+            else
+                unexplained.push_back("only on the " + side + " machine: " + line);
+        }
+    };
+    compare(onSimulated, onWine, "simulated");
+    compare(onWine, onSimulated, "wine");
+    for (const std::string& line : onSimulated)
+        if (onWine.count(line)) std::cout << "left on both machines: " << line << "\n";
     std::string all;
     for (const std::string& line : unexplained) all += line + "\n";
     EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;

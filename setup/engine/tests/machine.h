@@ -16,6 +16,8 @@ public:
     virtual ~Machine() = default;
     // Runs program (without extension) of the engine's build with these arguments.
     virtual RunResult Run(const std::string& program, const std::vector<std::string>& args) = 0;
+    // Runs a program of the machine, named by its Windows path.
+    virtual RunResult RunPath(const std::string& windowsPath, const std::vector<std::string>& args) = 0;
     // The host path of a Windows path of the machine; a host path (starting with '/') stands as it is.
     virtual std::string HostPath(const std::string& windowsPath) const = 0;
     // An existing folder in which creating a folder fails with access denied.

@@ -139,6 +139,20 @@ std::vector<std::string> RegistryTree(const MachineState& State, const std::stri
     return lines;
 }
 
+std::vector<std::string> ComparableTree(const MachineState& State, const std::string& Key)
+{
+    std::vector<std::string> tree = RegistryTree(State, Key);
+    auto values = tree.begin();
+    for (auto line = tree.begin(); line != tree.end(); ++line) {
+        if (line->rfind(Key, 0) != 0) continue;
+        *line = "<key>" + line->substr(Key.size());
+        std::sort(values, line);
+        values = line + 1;
+    }
+    std::sort(values, tree.end());
+    return tree;
+}
+
 std::string DescribeChanges(const MachineState& Before, const MachineState& After, const WinhostMachine& Machine)
 {
     std::ostringstream out;

@@ -34,6 +34,10 @@ MachineState ReadState(const std::string& Root);
 
 // The value lines of Key and of every key below it, each line after its key's name.
 std::vector<std::string> RegistryTree(const MachineState& State, const std::string& Key);
+// The same with Key's own name replaced by "<key>", so that trees under different names compare, and
+// each key's values sorted: their order is the order in which they were made, which a copy of the key
+// need not keep.
+std::vector<std::string> ComparableTree(const MachineState& State, const std::string& Key);
 
 // What changed from Before to After, as text for an expectation file: keys added, removed and changed
 // with their values; files and folders added, removed and changed, with the whole text of the logs and

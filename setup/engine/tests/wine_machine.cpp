@@ -38,6 +38,13 @@ RunResult WineMachine::Run(const std::string& program, const std::vector<std::st
     return RunHost(argv, WineEnv());
 }
 
+RunResult WineMachine::RunPath(const std::string& windowsPath, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {WineLoader, windowsPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunHost(argv, WineEnv());
+}
+
 std::string WineMachine::HostPath(const std::string& windowsPath) const
 {
     if (windowsPath.rfind("/", 0) == 0) return windowsPath;

@@ -14,6 +14,7 @@ class WineMachine : public Machine {
     ~WineMachine() override;
 
     RunResult Run(const std::string& program, const std::vector<std::string>& args) override;
+    RunResult RunPath(const std::string& windowsPath, const std::vector<std::string>& args) override;
     std::string HostPath(const std::string& windowsPath) const override;
     // Running as root, wine has no folder that refuses it, except the kernel's own file systems.
     std::string DeniedFolder() const override { return "Z:\\sys"; }

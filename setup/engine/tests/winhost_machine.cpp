@@ -32,8 +32,10 @@ class Templates {
         if (!root.empty()) return root;
         if (dir.empty()) dir = MakeTempDir("engine-templates");
         root = dir + "/" + std::to_string(roots.size());
-        const RunResult made = RunHost({tool, "create", root, "--version", settings.version, "--arch", settings.arch,
-                                        "--locale", settings.locale});
+        std::vector<std::string> create = {tool,          "create", root, "--version", settings.version, "--arch",
+                                           settings.arch, "--locale", settings.locale};
+        if (!settings.shutdownPrivilege) create.push_back("--no-shutdown-privilege");
+        const RunResult made = RunHost(create);
         if (made.exitCode != 0) throw std::runtime_error("winhost create failed: " + made.err);
         return root;
     }
@@ -73,11 +75,24 @@ RunResult WinhostMachine::Run(const std::string& program, const std::vector<std:
     return RunHost(argv);
 }
 
+RunResult WinhostMachine::RunPath(const std::string& windowsPath, const std::vector<std::string>& args)
+{
+    std::vector<std::string> run = {"run", "--", windowsPath};
+    run.insert(run.end(), args.begin(), args.end());
+    return Tool(run);
+}
+
 RunResult WinhostMachine::Tool(std::vector<std::string> args) const
 {
     args.insert(args.begin() + (args.empty() ? 0 : 1), root);
     args.insert(args.begin(), tool);
     return RunHost(args);
+}
+
+void WinhostMachine::CopyFrom(const WinhostMachine& Other)
+{
+    if (RunHost({"rm", "-rf", root}).exitCode != 0 || RunHost({"cp", "-a", Other.root, root}).exitCode != 0)
+        throw std::runtime_error("cannot copy the machine " + Other.root);
 }
 
 std::string WinhostMachine::HostPath(const std::string& windowsPath) const

@@ -10,9 +10,13 @@ struct MachineSettings {
     std::string version = "6.1";
     std::string arch = "x64";
     std::string locale = "en-US";
+    bool shutdownPrivilege = true;  // the account may shut the machine down
 
     // "6.1 x64 en-US"
-    std::string Describe() const { return version + " " + arch + " " + locale; }
+    std::string Describe() const
+    {
+        return version + " " + arch + " " + locale + (shutdownPrivilege ? "" : " without the shutdown privilege");
+    }
 };
 
 class WinhostMachine : public Machine {
@@ -21,6 +25,7 @@ class WinhostMachine : public Machine {
     ~WinhostMachine() override;
 
     RunResult Run(const std::string& program, const std::vector<std::string>& args) override;
+    RunResult RunPath(const std::string& windowsPath, const std::vector<std::string>& args) override;
     std::string HostPath(const std::string& windowsPath) const override;
     std::string DeniedFolder() const override;
     void Restart() override;
@@ -29,6 +34,8 @@ class WinhostMachine : public Machine {
     const std::string& Root() const { return root; }
     // Runs a winhost verb on this machine: Tool({"reg", "export"}) runs `winhost reg ROOT export`.
     RunResult Tool(std::vector<std::string> args) const;
+    // Makes this machine a copy of Other as it is now.
+    void CopyFrom(const WinhostMachine& Other);
 
   private:
     std::string tool;

@@ -3,7 +3,8 @@
 //                          sections into the drivers folder and registers the kernel driver service of
 //                          its AddService line; then keeps a copy of itself in the installation folder
 //                          (the parent of its own), from which the uninstaller runs it
-//   qrvinst.exe -u         removes the driver qrvvsm: its service and its file in the drivers folder
+//   qrvinst.exe -u         removes the driver qrvvsm: its service, its file in the drivers folder and
+//                          the package's entry in the list of installed programs
 #include "inf_file.h"
 #include "services.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr std::string_view kProgram = "qrvinst";
 const WCHAR* const kDriver = WSTR("qrvvsm");
+// The package's entry, which the setup engine makes for it at installation.
+const WCHAR* const kPackageEntry =
+    WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{4B1E9D27-53A6-4F88-9C2D-7A0E61F3B5C4}");
 
 // %SystemRoot%\System32\drivers, the real one also for a 32-bit program on 64-bit Windows.
 String DriversFolder() { return Variable(WSTR("SystemRoot")) + WSTR("\\System32\\drivers"); }
@@ -73,6 +77,9 @@ int Uninstall() {
   const String file = DriversFolder() + WSTR("\\qrvvsm.sys");
   if (!DeleteFileW(file.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
     return Fail(kProgram, WSTR("cannot delete ") + file, GetLastError());
+  }
+  if (const LSTATUS error = DeleteTree(HKEY_LOCAL_MACHINE, kPackageEntry)) {
+    return Fail(kProgram, WSTR("cannot delete the package's entry"), DWORD(error));
   }
   Journal(kProgram, WSTR("removed driver qrvvsm"));
   return 0;

@@ -22,6 +22,10 @@ public:
     // The language of the localized files that stay: the value of LANG, else Language.
     LPCWSTR StepLanguage() const;
     bool BeforeVista() const { return System.MajorVersion() < 6; }
+    // Uninstall MODIFY=TRUE: the first half of a modification; jobs, settings and data stay.
+    bool Modifying() const { return HasOption(WSTR("MODIFY"), WSTR("TRUE")); }
+    // Uninstall found no installation folder: what lies in it cannot be removed, nor run.
+    bool TargetMissing() const { return targetMissing; }
     bool IsWow64() { return System.IsWow64(); }
     // Makes TargetDir current and unpacks component Id into it.
     void Unpack(LPCWSTR Id);
@@ -43,9 +47,16 @@ public:
 
 private:
     bool Prepare();
+    bool EnterTarget();
     bool ReadInstalledTarget();
+    void RemoveComponents();
     void ExtractDocuments();
     void EndRun();
+
+    // The power action and the restart that repeats the run (power_action.cpp).
+    bool RestartCommand(LPWSTR Buffer) const;
+    void RestartNow();
+    void ApplyPower();
 
     // The install sequence (install.cpp).
     bool CheckInstall();
@@ -64,4 +75,5 @@ private:
     // install goes ahead (a bit per key of the search order).
     unsigned earlierEntries = 0;
     bool earlierFolder = false;  // an earlier installation's entry named its folder
+    bool targetMissing = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The product's components: one table in install order with the condition of each, and the install
-// step of each component. Every component has a room of its own, src/steps/<component>.cpp, which
-// holds its steps; none of them stops the run or changes its result.
+// The product's components: one table in install order with the condition of each, one in removal
+// order, and the install and removal steps of each component. Every component has a room of its own,
+// src/steps/<component>.cpp, which holds its steps; none of them stops the run or changes its result.
 #include <windows.h>
 
 #include "wtext.h"
@@ -25,6 +25,18 @@ extern const ComponentEntry InstallOrder[12];
 
 bool ShouldInstall(const ComponentEntry& Component, SetupContext& Setup);
 
+struct RemovalEntry {
+    LPCWSTR Id;  // the component, and the OMIT= value that keeps it
+    void (*Remove)(SetupContext& Setup);
+};
+
+// The components in the order in which Uninstall removes them. UNINSTALL has no removal step: the
+// program file goes with DEFAULT.
+extern const RemovalEntry RemovalOrder[11];
+
+// The suffixes of the localized string files, one per language a step may have kept.
+extern const LPCWSTR LanguageSuffixes[11];
+
 void InstallDocs(SetupContext& Setup);
 void InstallDefault(SetupContext& Setup);
 void InstallConsole(SetupContext& Setup);
@@ -37,3 +49,15 @@ void InstallHollowmere(SetupContext& Setup);
 void InstallTidewrit(SetupContext& Setup);
 void InstallDiagnostics(SetupContext& Setup);
 void InstallUninstaller(SetupContext& Setup);
+
+void RemoveAgent(SetupContext& Setup);
+void RemoveHollowmere(SetupContext& Setup);
+void RemoveTidewrit(SetupContext& Setup);
+void RemoveSnapshot(SetupContext& Setup);
+void RemoveMount(SetupContext& Setup);
+void RemoveDocs(SetupContext& Setup);
+void RemoveDiagnostics(SetupContext& Setup);
+void RemoveConsole(SetupContext& Setup);
+void RemoveLumenfall(SetupContext& Setup);
+void RemovePellucid(SetupContext& Setup);
+void RemoveDefault(SetupContext& Setup);

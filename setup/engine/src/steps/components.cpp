@@ -28,3 +28,21 @@ bool ShouldInstall(const ComponentEntry& Component, SetupContext& Setup)
     }
     return false;
 }
+
+const RemovalEntry RemovalOrder[11] = {
+    {WSTR("AGENT"), RemoveAgent},
+    {WSTR("HOLLOWMERE"), RemoveHollowmere},
+    {WSTR("TIDEWRIT"), RemoveTidewrit},
+    {WSTR("SNAPSHOT"), RemoveSnapshot},
+    {WSTR("MOUNT"), RemoveMount},
+    {WSTR("DOCS"), RemoveDocs},
+    {WSTR("DIAGNOSTICS"), RemoveDiagnostics},
+    {WSTR("CONSOLE"), RemoveConsole},
+    {WSTR("LUMENFALL"), RemoveLumenfall},
+    {WSTR("PELLUCID"), RemovePellucid},
+    {WSTR("DEFAULT"), RemoveDefault},
+};
+
+const LPCWSTR LanguageSuffixes[11] = {WSTR("_de.sres"), WSTR("_en.sres"),    WSTR("_es.sres"),   WSTR("_fr.sres"),
+                                      WSTR("_it.sres"), WSTR("_ja.sres"),    WSTR("_ko.sres"),   WSTR("_pt-PT.sres"),
+                                      WSTR("_tr.sres"), WSTR("_zh-CN.sres"), WSTR("_zh-TW.sres")};

@@ -34,9 +34,7 @@ void InstallConsole(SetupContext& Setup)
     }
 
     // The image-management product links to the maker's page itself once it is installed.
-    WCHAR stavecourt[MAX_BUF];
-    if (Compose(stavecourt, {Setup.ProgramFiles, WSTR("\\Ombrevaltine\\Stavecourt\\Stavecourt.exe")}) &&
-        !PathExists(stavecourt)) {
+    if (!StavecourtInstalled(Setup)) {
         SetCurrentDirectoryW(Setup.StartMenu);
         EchoToFile(WSTR("[InternetShortcut]"), WSTR("Stavecourt HomePage.url"));
         EchoToFile(WSTR("URL=") WIDE_SETTING(STAVECOURT_HOMEPAGE), WSTR("Stavecourt HomePage.url"));
@@ -53,4 +51,17 @@ void InstallConsole(SetupContext& Setup)
     EnterTargetDir(Setup);
     DeleteOrSchedule(WSTR("mkshortcut.vbs"));
     DeleteOrSchedule(WSTR("regtlibv12.exe"));
+}
+
+// Without MODIFY=TRUE the product's settings go too.
+void RemoveConsole(SetupContext& Setup)
+{
+    if (EnterTargetDir(Setup)) {
+        for (LPCWSTR base : {WSTR("Marlowen"), WSTR("Lockwright"), WSTR("Pellucid")}) DeleteLanguageFiles(base);
+        DeleteOrScheduleEach({WSTR("Marlowen.exe"), WSTR("Pellucid.exe"), WSTR("_MarlowenSvc.tlb"), WSTR("KeyFile.exe"),
+                              WSTR("Lockwright.exe"), WSTR("regtlibv12.exe"), WSTR("mkshortcut.vbs"),
+                              WSTR("kypushapi.dll"), WSTR("kypushsvc.exe")});
+    }
+    RemoveStartMenuEntries(Setup, {WSTR("Marlowen.lnk"), WSTR("Marlowen.url"), WSTR("Stavecourt HomePage.url")});
+    if (!Setup.Modifying()) DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SOFTWARE\\Glaverin"));
 }

@@ -1,5 +1,6 @@
 // DEFAULT: the base files and the product's uninstall entry.
 #include "engine/files.h"
+#include "engine/lproc.h"
 #include "engine/registry.h"
 #include "engine/steps.h"
 
@@ -37,4 +38,42 @@ void InstallDefault(SetupContext& Setup)
     if (Compose(path, {Setup.TargetDir, WSTR("\\Shield.ico")}))
         SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("DisplayIcon"), path);
     SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallString"), Setup.InstallLine);
+}
+
+// The product's entry and base files; without MODIFY=TRUE also the data folders, the uninstaller (at
+// the next restart: it may be the running program) and the maker's folder when it empties, and the
+// competing product's drivers are switched back on.
+void RemoveDefault(SetupContext& Setup)
+{
+    DeleteKey(HKEY_LOCAL_MACHINE, ProductKey);
+    const bool inTarget = EnterTargetDir(Setup);
+    if (inTarget) {
+        DeleteOrScheduleEach({WSTR("kyrun.exe"), WSTR("image.exe"), WSTR("kyimageapi.dll"), WSTR("licenses.txt"),
+                              WSTR("kytailck.exe"), WSTR("DeleteIDX.exe"), WSTR("Shield.ico"), WSTR("msvcp80.dll"),
+                              WSTR("qrvsna64.dll"), WSTR("Microsoft.VC80.ATL.manifest"), WSTR("ATL80.dll"),
+                              WSTR("Microsoft.VC80.CRT.manifest"), WSTR("msvcr80.dll"),
+                              WSTR("Microsoft.VC80.MFC.manifest"), WSTR("mfc80u.dll"),
+                              WSTR("Microsoft.VC80.MFCLOC.manifest"), WSTR("mfc80LOC.dll")});
+        // Where SnapShot is gone (the snapshot driver's staging folder of the same name took it at
+        // installation), TargetDir stays current: the driver's archive left its copy of the library there.
+        WCHAR snapshot[MAX_BUF];
+        if (Compose(snapshot, {Setup.TargetDir, WSTR("\\SnapShot")})) {
+            SetCurrentDirectoryW(snapshot);
+            DeleteOrSchedule(WSTR("qrvsnap.dll"));
+            EnterTargetDir(Setup);
+            DeleteTree(snapshot);
+        }
+    }
+    if (Setup.Modifying()) return;
+
+    if (inTarget) {
+        for (LPCWSTR folder : {WSTR("Jobs"), WSTR("Logs"), WSTR("tmp")}) DeleteTree(folder);
+        DeleteOrScheduleEach({WSTR("installLog.txt"), WSTR("qrvinst.exe")});
+    }
+    WCHAR path[MAX_BUF];
+    if (Compose(path, {Setup.TargetDir, WSTR("\\Uninstall.exe")}) && PathExists(path)) ScheduleDelete(path);
+    if (Compose(path, {Setup.ProgramFiles, WSTR("\\Ombrevaltine")}) && PathExists(path)) ScheduleDelete(path);
+    for (LPCWSTR service :
+         {WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"), WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380")})
+        if (Exists(HKEY_LOCAL_MACHINE, service)) SetDwordValue(HKEY_LOCAL_MACHINE, service, WSTR("Start"), 0);
 }

@@ -11,3 +11,8 @@ void InstallDiagnostics(SetupContext& Setup)
     DeleteTree(WSTR("SupportOnly"));
     Setup.Unpack(WSTR("DIAGNOSTICS"));
 }
+
+void RemoveDiagnostics(SetupContext& Setup)
+{
+    if (EnterTargetDir(Setup)) DeleteTree(WSTR("SupportOnly"));
+}

@@ -3,6 +3,8 @@
 #include "engine/lproc.h"
 #include "engine/steps.h"
 
+#include "patterns.h"
+
 void InstallDocs(SetupContext& Setup)
 {
     Setup.Unpack(WSTR("DOCS"));
@@ -13,4 +15,9 @@ void InstallDocs(SetupContext& Setup)
         MOVE_FILE(folder, Setup.TargetDir, WSTR("Readme.rtf"));
     DeleteTree(WSTR("EULA"));
     DeleteTree(WSTR("Readme"));
+}
+
+void RemoveDocs(SetupContext& Setup)
+{
+    if (EnterTargetDir(Setup)) DeleteOrScheduleEach({WSTR("EULA.rtf"), WSTR("Readme.rtf")});
 }

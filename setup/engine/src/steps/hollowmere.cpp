@@ -1,5 +1,6 @@
 // HOLLOWMERE: the virtual boot tool, its verb on the image file types, and its start-menu entry.
 #include "engine/files.h"
+#include "engine/lproc.h"
 #include "engine/steps.h"
 
 #include "patterns.h"
@@ -20,4 +21,21 @@ void InstallHollowmere(SetupContext& Setup)
 
     if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
     WriteInternetShortcut(Setup, WSTR("Hollowmere"), WSTR("Hollowmere.exe"));
+}
+
+void RemoveHollowmere(SetupContext& Setup)
+{
+    if (EnterTargetDir(Setup)) {
+        DeleteLanguageFiles(WSTR("Hollowmere"));
+        for (LPCWSTR folder :
+             {WSTR("HollowmereVBoxPlugin"), WSTR("HollowmereSnapshotDriverPatch"), WSTR("Auto"), WSTR("load")})
+            DeleteTree(folder);
+        DeleteOrScheduleEach({WSTR("Hollowmere.exe"), WSTR("kyidxgen.exe"), WSTR("2195_All_D.7z"),
+                              WSTR("2600_All_D.7z"), WSTR("3790_All_D.7z"), WSTR("6000_All_D.7z"), WSTR("7za.exe"),
+                              WSTR("DeveloperNotes_Hollowmere.txt"), WSTR("load"), WSTR("PreVistaPersonality.hiv"),
+                              WSTR("PreVistaPersonalityNoSCSI.hiv"), WSTR("VistaPlusPersonality.hiv"),
+                              WSTR("VistaPlusPersonalityNoSCSI.hiv"), WSTR("PreVistaPersonalityIHC.hiv"),
+                              WSTR("VistaPlusPersonalityIHC.hiv")});
+    }
+    RemoveStartMenuEntries(Setup, {WSTR("Hollowmere.url")});
 }

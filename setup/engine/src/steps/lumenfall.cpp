@@ -2,6 +2,7 @@
 // its start-menu entry.
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/lproc.h"
 #include "engine/steps.h"
 
 #include "patterns.h"
@@ -41,4 +42,20 @@ void InstallLumenfall(SetupContext& Setup)
     DeleteOrSchedule(WSTR("vcredist_x86.exe"));
     if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
     WriteInternetShortcut(Setup, WSTR("Lumenfall"), WSTR("Lumenfall-Client.exe"));
+}
+
+// The GUI runtime goes only when the disc-image tool, which shares it, goes in the same run.
+void RemoveLumenfall(SetupContext& Setup)
+{
+    EnterProgramFolder(Setup, WSTR("LUMENFALL"));
+    KillProcess(WSTR("Lumenfall-Client.exe"));
+    RunCommand({WSTR("Lumenfall.exe stop")});
+    RunCommand({WSTR("Lumenfall.exe remove")});
+    if (EnterTargetDir(Setup)) {
+        DeleteOrScheduleEach({WSTR("Lumenfall.exe"), WSTR("Lumenfall.exe.manifest"), WSTR("Lumenfall-Client.exe"),
+                              WSTR("Lumenfall-Client.exe.manifest"), WSTR("Lumenfall.cfg"), WSTR("Lumenfall.cfg.bak")});
+        if (!Setup.Omitted(WSTR("PELLUCID"))) RemoveGuiRuntime();
+        DeleteTree(WSTR("Logs\\Lumenfall"));
+    }
+    RemoveStartMenuEntries(Setup, {WSTR("Lumenfall.url")});
 }

@@ -2,6 +2,7 @@
 // types, whose commands are pointed at this installation.
 #include "engine/files.h"
 #include "engine/lproc.h"
+#include "engine/registry.h"
 #include "engine/steps.h"
 
 #include "patterns.h"
@@ -35,4 +36,24 @@ void InstallMount(SetupContext& Setup)
     DeleteTree(WSTR("x64"));
     DeleteTree(WSTR("x86"));
     DeleteTree(WSTR("reg"));
+}
+
+// The image-management product mounts images with the same driver: while it is installed, the driver
+// and its key stay. The file types go in every case.
+void RemoveMount(SetupContext& Setup)
+{
+    if (!StavecourtInstalled(Setup)) {
+        WCHAR driver[MAX_BUF];
+        if (Compose(driver, {Setup.DriverDir, WSTR("\\kymount.sys")})) {
+            DriverDirAccess drivers(Setup);
+            DeleteFileW(driver);
+        }
+        DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\kymount"));
+    }
+    for (LPCWSTR type : {WSTR("mwf.kymntwiz"), WSTR("mwi.kymntwiz"), WSTR(".mwf"), WSTR(".mwi")})
+        DeleteKey(HKEY_CLASSES_ROOT, type);
+    if (EnterTargetDir(Setup)) {
+        DeleteLanguageFiles(WSTR("kymntwiz"));
+        DeleteOrScheduleEach({WSTR("kymntwiz.exe"), WSTR("kyimgmnt.dll"), WSTR("mount.exe"), WSTR("kymountapi.dll")});
+    }
 }

@@ -1,9 +1,11 @@
 #include "patterns.h"
 
 #include "engine/files.h"
+#include "engine/lcomponent.h"
 #include "engine/log.h"
 #include "engine/lproc.h"
 #include "engine/registry.h"
+#include "engine/steps.h"
 
 unsigned RunCommand(std::initializer_list<LPCWSTR> Parts)
 {
@@ -45,9 +47,55 @@ void EnterArchitectureFolder(SetupContext& Setup)
     SetCurrentDirectoryW(Setup.IsWow64() ? WSTR("x64") : WSTR("x86"));
 }
 
-void EnterTargetDir(SetupContext& Setup)
+bool EnterTargetDir(SetupContext& Setup)
 {
-    SetCurrentDirectoryW(Setup.TargetDir);
+    return SetCurrentDirectoryW(Setup.TargetDir) != FALSE;
+}
+
+void EnterProgramFolder(SetupContext& Setup, LPCWSTR Id, bool Architecture)
+{
+    if (!Setup.TargetMissing()) {
+        EnterTargetDir(Setup);
+        return;
+    }
+    SetCurrentDirectoryW(Setup.WorkDir);
+    if (Id) {
+        lComponent::Unpack(Id, Setup.WorkDir);
+        SetCurrentDirectoryW(Setup.WorkDir);
+    }
+    if (Architecture) EnterArchitectureFolder(Setup);
+}
+
+void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names)
+{
+    for (LPCWSTR name : Names) DeleteOrSchedule(name);
+}
+
+void DeleteLanguageFiles(LPCWSTR Base)
+{
+    WCHAR name[MAX_BUF];
+    for (LPCWSTR suffix : LanguageSuffixes)
+        if (Compose(name, {Base, suffix})) DeleteOrSchedule(name);
+}
+
+void RemoveStartMenuEntries(SetupContext& Setup, std::initializer_list<LPCWSTR> Names)
+{
+    if (SetCurrentDirectoryW(Setup.StartMenu)) DeleteOrScheduleEach(Names);
+    ScheduleDelete(Setup.StartMenu);
+}
+
+void RemoveGuiRuntime()
+{
+    DeleteOrScheduleEach({WSTR("pyside-python2.7.dll"), WSTR("QtCore.pyd"), WSTR("QtCore4.dll"), WSTR("QtGui.pyd"),
+                          WSTR("QtGui4.dll"), WSTR("shiboken-python2.7.dll"), WSTR("__init__.py")});
+    DeleteTree(WSTR("PySide"));
+}
+
+bool StavecourtInstalled(SetupContext& Setup)
+{
+    WCHAR program[MAX_BUF];
+    return Compose(program, {Setup.ProgramFiles, WSTR("\\Ombrevaltine\\Stavecourt\\Stavecourt.exe")}) &&
+           PathExists(program);
 }
 
 DriverDirAccess::DriverDirAccess(SetupContext& Setup) : setup(Setup), redirected(Setup.IsWow64())

@@ -24,8 +24,29 @@ void WriteInternetShortcut(SetupContext& Setup, LPCWSTR Name, LPCWSTR Program);
 // Enters the folder of the system's architecture (x64 on 64-bit Windows, else x86) below the current one.
 void EnterArchitectureFolder(SetupContext& Setup);
 
-// Makes TargetDir the current folder.
-void EnterTargetDir(SetupContext& Setup);
+// Makes TargetDir the current folder; false when it cannot (the folder is gone), and the current
+// folder stays as it was. Removal steps delete files by name only in a folder they entered.
+bool EnterTargetDir(SetupContext& Setup);
+
+// Makes current the folder from which a removal runs its component's programs: TargetDir. When the
+// installation folder is gone, the work folder, into which component Id (unless null) is unpacked
+// from the program's own store: run from there, the programs unregister what they registered all the
+// same. With Architecture, the folder of the system's architecture below the work folder, where the
+// store keeps such programs.
+void EnterProgramFolder(SetupContext& Setup, LPCWSTR Id, bool Architecture = false);
+
+// DeleteOrSchedule of each name (relative to the current folder).
+void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names);
+// DeleteOrSchedule of <Base><suffix> for every language suffix.
+void DeleteLanguageFiles(LPCWSTR Base);
+// Removes the start-menu entries Names from StartMenu, then marks StartMenu for deletion at the next
+// restart (it goes then if it is empty).
+void RemoveStartMenuEntries(SetupContext& Setup, std::initializer_list<LPCWSTR> Names);
+// The GUI runtime that the image-preparation and the disc-image tools share, in the current folder.
+void RemoveGuiRuntime();
+
+// The maker's image-management product, which shares the start menu and the mount driver.
+bool StavecourtInstalled(SetupContext& Setup);
 
 // A 32-bit program reaches the 64-bit driver folder only with file-system redirection off: each step
 // that places or deletes files in DriverDir holds one of these meanwhile.

@@ -33,3 +33,24 @@ void InstallSnapshot(SetupContext& Setup)
     DeleteTree(WSTR("x86"));
     DeleteTree(WSTR("x64"));
 }
+
+// Before Vista the plain driver goes, also in a modification: stopped, its file and its keys deleted.
+// From Vista on the Plug-and-Play package stays for the Install that follows a modification, and
+// otherwise its installer removes it.
+void RemoveSnapshot(SetupContext& Setup)
+{
+    if (!Setup.BeforeVista()) {
+        if (Setup.Modifying()) return;
+        EnterProgramFolder(Setup, WSTR("SNAPSHOT"), true);
+        RunCommand({WSTR("qrvinst.exe -u")});
+        return;
+    }
+    StopService(WSTR("qrvvsm"));
+    WCHAR driver[MAX_BUF];
+    if (Compose(driver, {Setup.DriverDir, WSTR("\\qrvvsm.sys")})) {
+        DriverDirAccess drivers(Setup);
+        DeleteFileW(driver);
+    }
+    DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\qrvvsm"));
+    DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\Eventlog\\System\\qrvvsm"));
+}

@@ -1,6 +1,7 @@
 // TIDEWRIT: the volume shadow copy writer service.
 #include "engine/files.h"
 #include "engine/lproc.h"
+#include "engine/registry.h"
 #include "engine/steps.h"
 
 #include "patterns.h"
@@ -19,4 +20,13 @@ void InstallTidewrit(SetupContext& Setup)
     StartService(WSTR("TIDEWRIT"));
     DeleteTree(WSTR("x64"));
     DeleteTree(WSTR("x86"));
+}
+
+void RemoveTidewrit(SetupContext& Setup)
+{
+    StopService(WSTR("TIDEWRIT"));
+    EnterProgramFolder(Setup, WSTR("TIDEWRIT"), true);
+    RunCommand({WSTR("Tidewrit /Unregister")});
+    DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\TIDEWRIT"));
+    if (EnterTargetDir(Setup)) DeleteOrSchedule(WSTR("Tidewrit.exe"));
 }

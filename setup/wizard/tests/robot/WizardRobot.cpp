@@ -249,10 +249,10 @@ class WizardRobotPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "WizardRobot.json")
 
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &scriptPath) override
     {
         // Qt hands the key over in lower case.
-        return key.compare(QLatin1String("WizardRobot"), Qt::CaseInsensitive) == 0 ? new Robot(specification) : nullptr;
+        return key.compare(QLatin1String("WizardRobot"), Qt::CaseInsensitive) == 0 ? new Robot(scriptPath) : nullptr;
     }
 };
 
