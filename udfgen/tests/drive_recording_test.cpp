@@ -21,50 +21,50 @@ using Steps = std::vector<std::string>;
 
 struct RecordingCase {
   const char* id;
-  const char* drive;                // winhost drive add arguments
+  const char* drive;                 // winhost drive add arguments
   std::vector<std::string> options;  // udfimage options
-  const char* medium;               // udfimage's medium line
-  Steps steps;                      // every command the drive received, as steps (see Steps below)
-  std::string content;              // what the medium holds before (empty: blank)
+  const char* medium;                // udfimage's medium line
+  Steps steps;                       // every command the drive received, as steps (see Steps below)
+  std::string content;               // what the medium holds before (empty: blank)
 };
 
 // The steps the sequences are made of: a command's opening CDB bytes, as many as tell its purpose
 // (MMC-5 clause at each), or an event of the drive's log.
-const char kInquiry[] = "12 00";                   // INQUIRY (SPC-3 6.4)
 const char kLocked[] = "exclusive access locked as \"Ombrevaltine\"";
 const char kReleased[] = "exclusive access released";
-const char kCapabilities[] = "46 02 00 03";        // GET CONFIGURATION (6.6): removable medium feature
-const char kBufferCapacity[] = "5C 00";            // READ BUFFER CAPACITY (6.24)
-const char kUnitReady[] = "00 00";                 // TEST UNIT READY (SPC-3 6.33)
-const char kStop[] = "1B 00 00 00 00";             // START STOP UNIT (6.40): stop
-const char kStart[] = "1B 00 00 00 01";            //   start
-const char kStopImmediate[] = "1B 01 00 00 00";    //   stop, immediate: waits for background work
-const char kEject[] = "1B 00 00 00 02";            //   eject
-const char kLoad[] = "1B 00 00 00 03";             //   load
-const char kRezero[] = "01 00";                    // REZERO UNIT (SPC)
-const char kProfiles[] = "46 02 00 00";            // GET CONFIGURATION: the profile list
-const char kIncremental[] = "46 02 00 21";         //   incremental streaming writable feature
-const char kPseudoOverwrite[] = "46 02 00 38";     //   BD-R pseudo-overwrite feature
-const char kDiscInformation[] = "51 00";           // READ DISC INFORMATION (6.22)
-const char kTrackInformation[] = "52 01";          // READ TRACK INFORMATION (6.27)
-const char kFormatCapacities[] = "23 00";          // READ FORMAT CAPACITIES (6.24)
-const char kRead[] = "28 00";                      // READ(10) (6.16)
-const char kModeSense[] = "5A 00 05";              // MODE SENSE(10), write parameters page (7.5)
-const char kModeSelect[] = "55 10";                // MODE SELECT(10)
-const char kSpeeds[] = "AC 00";                    // GET PERFORMANCE (6.8): write speeds
-const char kSetSpeed[] = "BB 00";                  // SET CD SPEED (6.37)
-const char kCalibrate[] = "54 01";                 // SEND OPC INFORMATION (6.39), DoOpc
-const char kReserve[] = "53 00";                   // RESERVE TRACK (6.31)
-const char kWrite[] = "2A 00";                     // WRITE(10) (6.44)
-const char kSync[] = "35 00";                      // SYNCHRONIZE CACHE (6.41)
-const char kSyncImmediate[] = "35 02";             //
-const char kCloseTrack[] = "5B 01 01";             // CLOSE TRACK/SESSION (6.3): the track
-const char kCloseSession[] = "5B 01 02";           //   the session
-const char kFinalizePlusR[] = "5B 01 05";          //   DVD+R: finalise
-const char kFinalizeBdr[] = "5B 01 06";            //   BD-R, HD DVD-R: finalise
-const char kFormat[] = "04 11";                    // FORMAT UNIT (6.5)
-const char kFormatComplete[] = "04 19";            //   with a complete list (DVD-RAM)
-const char kBlank[] = "A1 11";                     // BLANK, minimal, immediate (6.2)
+const char kInquiry[] = "12 00";                 // INQUIRY (SPC-3 6.4)
+const char kCapabilities[] = "46 02 00 03";      // GET CONFIGURATION (6.6): removable medium feature
+const char kBufferCapacity[] = "5C 00";          // READ BUFFER CAPACITY (6.24)
+const char kUnitReady[] = "00 00";               // TEST UNIT READY (SPC-3 6.33)
+const char kStop[] = "1B 00 00 00 00";           // START STOP UNIT (6.40): stop
+const char kStart[] = "1B 00 00 00 01";          //   start
+const char kStopImmediate[] = "1B 01 00 00 00";  //   stop, immediate: waits for background work
+const char kEject[] = "1B 00 00 00 02";          //   eject
+const char kLoad[] = "1B 00 00 00 03";           //   load
+const char kRezero[] = "01 00";                  // REZERO UNIT (SPC)
+const char kProfiles[] = "46 02 00 00";          // GET CONFIGURATION: the profile list
+const char kIncremental[] = "46 02 00 21";       //   incremental streaming writable feature
+const char kPseudoOverwrite[] = "46 02 00 38";   //   BD-R pseudo-overwrite feature
+const char kDiscInformation[] = "51 00";         // READ DISC INFORMATION (6.22)
+const char kTrackInformation[] = "52 01";        // READ TRACK INFORMATION (6.27)
+const char kFormatCapacities[] = "23 00";        // READ FORMAT CAPACITIES (6.24)
+const char kRead[] = "28 00";                    // READ(10) (6.16)
+const char kModeSense[] = "5A 00 05";            // MODE SENSE(10), write parameters page (7.5)
+const char kModeSelect[] = "55 10";              // MODE SELECT(10)
+const char kSpeeds[] = "AC 00";                  // GET PERFORMANCE (6.8): write speeds
+const char kSetSpeed[] = "BB 00";                // SET CD SPEED (6.37)
+const char kCalibrate[] = "54 01";               // SEND OPC INFORMATION (6.39), DoOpc
+const char kReserve[] = "53 00";                 // RESERVE TRACK (6.31)
+const char kWrite[] = "2A 00";                   // WRITE(10) (6.44)
+const char kSync[] = "35 00";                    // SYNCHRONIZE CACHE (6.41)
+const char kSyncImmediate[] = "35 02";           //
+const char kCloseTrack[] = "5B 01 01";           // CLOSE TRACK/SESSION (6.3): the track
+const char kCloseSession[] = "5B 01 02";         //   the session
+const char kFinalizePlusR[] = "5B 01 05";        //   DVD+R: finalise
+const char kFinalizeBdr[] = "5B 01 06";          //   BD-R, HD DVD-R: finalise
+const char kFormat[] = "04 11";                  // FORMAT UNIT (6.5)
+const char kFormatComplete[] = "04 19";          //   with a complete list (DVD-RAM)
+const char kBlank[] = "A1 11";                   // BLANK, minimal, immediate (6.2)
 
 // Steps several strategies share.
 Steps Join(std::initializer_list<Steps> parts) {
@@ -94,105 +94,183 @@ const RecordingCase kCases[] = {
      "--profile CD-R",
      {},
      "CD-R (profile 0009)",
-     Join({kOpening, kIdentify, {kDiscInformation}, kWriteParameters, kSpeedAndCalibration, {kWrite},
-           CloseSequential(kCloseSession), kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload})},
     {"CdRwBlank",
      "--profile CD-RW",
      {},
      "CD-RW (profile 000A)",
-     Join({kOpening, kIdentify, {kDiscInformation}, kWriteParameters, kSpeedAndCalibration, {kWrite},
-           CloseSequential(kCloseSession), kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload})},
     // Not blank: blanked (and the disc started again), then identified again.
     {"CdRwErased",
      "--profile CD-RW --state complete",
      {"--erase"},
      "CD-RW (profile 000A)",
-     Join({kOpening, kIdentify, {kDiscInformation}, kSpeed, {kBlank, kStopImmediate, kStart}, kIdentify,
-           {kDiscInformation}, kWriteParameters, kSpeedAndCalibration, {kWrite}, CloseSequential(kCloseSession),
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kSpeed,
+           {kBlank, kStopImmediate, kStart},
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
            kEjectAndReload}),
      kOldDisc},
     {"DvdR",
      "--profile DVD-R",
      {},
      "DVD-R (profile 0011)",
-     Join({kOpening, kIdentify, {kDiscInformation}, kWriteParameters, kSpeedAndCalibration, {kWrite},
-           CloseSequential(kCloseSession), kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload})},
     // Quick-formatted to restricted overwrite, identified again as 0x13, then written in whole packets.
     {"DvdRwFormattedToRestrictedOverwrite",
      "--profile DVD-RW",
      {},
      "DVD-RW (profile 0014)",
-     Join({kOpening, kIdentify, {kIncremental, kDiscInformation, kFormat, kUnitReady}, kIdentify,
-           {kFormatCapacities}, kSpeedAndCalibration, {kWrite, kSync}, kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kIncremental, kDiscInformation, kFormat, kUnitReady},
+           kIdentify,
+           {kFormatCapacities},
+           kSpeedAndCalibration,
+           {kWrite, kSync},
+           kEjectAndReload})},
     // Without the incremental feature: disc at once, the whole track reserved first.
     {"DvdRwDiscAtOnce",
      "--profile DVD-RW --missing-features 0x0021",
      {"--full-format"},
      "DVD-RW (profile 0014)",
-     Join({kOpening, kIdentify, {kIncremental, kDiscInformation}, kWriteParameters, kSpeedAndCalibration,
-           {kReserve, kWrite, kSyncImmediate, kStopImmediate}, kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kIncremental, kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kReserve, kWrite, kSyncImmediate, kStopImmediate},
+           kEjectAndReload})},
     {"DvdRwRestrictedOverwrite",
      "--profile DVD-RW-RO",
      {},
      "DVD-RW (profile 0013)",
-     Join({kOpening, kIdentify, {kFormatCapacities, kRead}, kSpeedAndCalibration, {kWrite, kSync},
-           kEjectAndReload})},
+     Join({kOpening, kIdentify, {kFormatCapacities, kRead}, kSpeedAndCalibration, {kWrite, kSync}, kEjectAndReload})},
     {"DvdPlusR",
      "--profile DVD+R",
      {},
      "DVD+R (profile 001B)",
-     Join({kOpening, kIdentify, {kDiscInformation, kTrackInformation}, kSpeedAndCalibration, {kWrite},
-           CloseSequential(kFinalizePlusR), kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation, kTrackInformation},
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kFinalizePlusR),
+           kEjectAndReload})},
     // Formatted before the first write, and flushed once the format's first part is done.
     {"DvdPlusRwUnformatted",
      "--profile DVD+RW",
      {},
      "DVD+RW (profile 001A)",
-     Join({kOpening, kIdentify, {kFormatCapacities, kDiscInformation}, kSpeedAndCalibration,
-           {kFormat, kUnitReady, kSync, kWrite, kSync, kCloseSession, kStopImmediate}, kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities, kDiscInformation},
+           kSpeedAndCalibration,
+           {kFormat, kUnitReady, kSync, kWrite, kSync, kCloseSession, kStopImmediate},
+           kEjectAndReload})},
     // Holding a volume: overwritten once --erase allows it, without formatting again.
     {"DvdPlusRwFormatted",
      "--profile DVD+RW --state complete",
      {"--erase"},
      "DVD+RW (profile 001A)",
-     Join({kOpening, kIdentify, {kFormatCapacities, kDiscInformation, kRead}, kIdentify,
-           {kFormatCapacities, kDiscInformation}, kSpeedAndCalibration,
-           {kWrite, kSync, kCloseSession, kStopImmediate}, kEjectAndReload}),
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities, kDiscInformation, kRead},
+           kIdentify,
+           {kFormatCapacities, kDiscInformation},
+           kSpeedAndCalibration,
+           {kWrite, kSync, kCloseSession, kStopImmediate},
+           kEjectAndReload}),
      kOldDisc},
     {"DvdRam",
      "--profile DVD-RAM",
      {},
      "DVD-RAM (profile 0012)",
-     Join({kOpening, kIdentify, {kFormatCapacities}, kSpeed, {kFormatComplete, kUnitReady, kWrite, kSync},
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities},
+           kSpeed,
+           {kFormatComplete, kUnitReady, kWrite, kSync},
            kEjectAndReload})},
     // Blank: formatted first (at the speed set silently), then identified again.
     {"BdrUnformatted",
      "--profile BD-R",
      {},
      "BluRay-R (profile 0041)",
-     Join({kOpening, kIdentify, {kPseudoOverwrite, kDiscInformation}, kSpeed,
-           {kFormatCapacities, kFormat, kUnitReady}, kIdentify, {kPseudoOverwrite, kDiscInformation, kTrackInformation},
-           kSpeed, {kWrite, kSync, kCloseTrack, kFinalizeBdr, kStopImmediate}, kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation},
+           kSpeed,
+           {kFormatCapacities, kFormat, kUnitReady},
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation, kTrackInformation},
+           kSpeed,
+           {kWrite, kSync, kCloseTrack, kFinalizeBdr, kStopImmediate},
+           kEjectAndReload})},
     // With pseudo-overwrite current the disc is not finalised.
     {"BdrPseudoOverwrite",
      "--profile BD-R-POW",
      {},
      "BluRay-R (profile 0041)",
-     Join({kOpening, kIdentify, {kPseudoOverwrite, kDiscInformation}, kSpeed,
-           {kFormatCapacities, kFormat, kUnitReady}, kIdentify, {kPseudoOverwrite, kDiscInformation, kTrackInformation},
-           kSpeed, {kWrite, kSync, kCloseTrack, kStopImmediate}, kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation},
+           kSpeed,
+           {kFormatCapacities, kFormat, kUnitReady},
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation, kTrackInformation},
+           kSpeed,
+           {kWrite, kSync, kCloseTrack, kStopImmediate},
+           kEjectAndReload})},
     {"BdRe",
      "--profile BD-RE",
      {},
      "BluRay-RE (profile 0043)",
-     Join({kOpening, kIdentify, {kFormatCapacities}, kSpeed, {kFormat, kUnitReady, kSync, kWrite, kSync},
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities},
+           kSpeed,
+           {kFormat, kUnitReady, kSync, kWrite, kSync},
            kEjectAndReload})},
     {"HdDvdR",
      "--profile HD-DVD-R",
      {},
      "HD DVD-R (profile 0051)",
-     Join({kOpening, kIdentify, {kDiscInformation, kTrackInformation}, kSpeedAndCalibration, {kWrite},
-           CloseSequential(kFinalizeBdr), kEjectAndReload})},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation, kTrackInformation},
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kFinalizeBdr),
+           kEjectAndReload})},
 };
 
 void PrintTo(const RecordingCase& c, std::ostream* out) {

@@ -51,7 +51,8 @@ int Run(const Args& given) {
   if (const auto speed = args.Value("--clock-speed")) {
     char* end = nullptr;
     const double n = std::strtod(speed->c_str(), &end);
-    if (speed->empty() || *end != '\0' || !(n > 0)) throw UsageError{"--clock-speed takes a positive number, not '" + *speed + "'"};
+    if (speed->empty() || *end != '\0' || !(n > 0))
+      throw UsageError{"--clock-speed takes a positive number, not '" + *speed + "'"};
     setenv(kClockSpeedVariable, speed->c_str(), 1);  // the program inherits it
   }
   std::vector<std::u16string> program;
