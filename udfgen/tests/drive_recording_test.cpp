@@ -397,6 +397,12 @@ const RefusalCase kRefusals[] = {
      {},
      1,
      "the drive failed command 2A with sense 3/0C/00; the recording was abandoned"},
+    {"MediumRemovedWhileWriting",
+     "--profile CD-R",
+     "WRITE(10) 3+ sense 2/3A/00\n",
+     {},
+     1,
+     "the drive failed command 2A with sense 2/3A/00; the recording was abandoned"},
 };
 
 class DriveRefusalTest : public testing::TestWithParam<RefusalCase> {};
