@@ -27,6 +27,32 @@ struct KnownDifference {
     const char* reason;
 };
 
+// The two machines' descriptions agree but for the known differences, which are printed with their reasons.
+testing::AssertionResult SameButKnownDifferences(const std::set<std::string>& onSimulated,
+                                                 const std::set<std::string>& onWine,
+                                                 const std::vector<KnownDifference>& knownDifferences)
+{
+    std::vector<std::string> unexplained;
+    auto compare = [&](const std::set<std::string>& mine, const std::set<std::string>& other, const std::string& side) {
+        for (const std::string& line : mine) {
+            if (other.count(line)) continue;
+            const KnownDifference* why = nullptr;
+            for (const auto& known : knownDifferences)
+                if (side == known.only && std::regex_search(line, known.line)) why = &known;
+            if (why)
+                std::cout << "only on the " << side << " machine: " << line << "\n    because " << why->reason << "\n";
+            else
+                unexplained.push_back("only on the " + side + " machine: " + line);
+        }
+    };
+    compare(onSimulated, onWine, "simulated");
+    compare(onWine, onSimulated, "wine");
+    if (unexplained.empty()) return testing::AssertionSuccess();
+    std::string all;
+    for (const std::string& line : unexplained) all += line + "\n";
+    return testing::AssertionFailure() << unexplained.size() << " differences without a reason:\n" << all;
+}
+
 const std::vector<KnownDifference>& KnownDifferences()
 {
     static const char* const serviceManager =
@@ -203,24 +229,7 @@ TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
     const std::set<std::string> onSimulated = InstallAndDescribe(simulated, "32");
     const std::set<std::string> onWine = InstallAndDescribe(wine, "64");
 
-    std::vector<std::string> unexplained;
-    auto compare = [&](const std::set<std::string>& mine, const std::set<std::string>& other, const std::string& side) {
-        for (const std::string& line : mine) {
-            if (other.count(line)) continue;
-            const KnownDifference* why = nullptr;
-            for (const auto& known : KnownDifferences())
-                if (side == known.only && std::regex_search(line, known.line)) why = &known;
-            if (why)
-                std::cout << "only on the " << side << " machine: " << line << "\n    because " << why->reason << "\n";
-            else
-                unexplained.push_back("only on the " + side + " machine: " + line);
-        }
-    };
-    compare(onSimulated, onWine, "simulated");
-    compare(onWine, onSimulated, "wine");
-    std::string all;
-    for (const std::string& line : unexplained) all += line + "\n";
-    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;
+    EXPECT_TRUE(SameButKnownDifferences(onSimulated, onWine, KnownDifferences()));
 }
 
 // Keys that an Install may write and an Uninstall must remove again, beyond the product's keys above:
@@ -314,26 +323,9 @@ TEST(UninstallUnderWine, LeavesTheSameRegistryAsTheSimulatedMachine)
     });
     const std::set<std::string> onWine = InstallUninstallAndDescribe(wine, "64", [](const std::string&) {});
 
-    std::vector<std::string> unexplained;
-    auto compare = [&](const std::set<std::string>& mine, const std::set<std::string>& other, const std::string& side) {
-        for (const std::string& line : mine) {
-            if (other.count(line)) continue;
-            const KnownDifference* why = nullptr;
-            for (const auto& known : KnownUninstallDifferences())
-                if (side == known.only && std::regex_search(line, known.line)) why = &known;
-            if (why)
-                std::cout << "only on the " << side << " machine: " << line << "\n    because " << why->reason << "\n";
-            else
-                unexplained.push_back("only on the " + side + " machine: " + line);
-        }
-    };
-    compare(onSimulated, onWine, "simulated");
-    compare(onWine, onSimulated, "wine");
     for (const std::string& line : onSimulated)
         if (onWine.count(line)) std::cout << "left on both machines: " << line << "\n";
-    std::string all;
-    for (const std::string& line : unexplained) all += line + "\n";
-    EXPECT_TRUE(unexplained.empty()) << unexplained.size() << " differences without a reason:\n" << all;
+    EXPECT_TRUE(SameButKnownDifferences(onSimulated, onWine, KnownUninstallDifferences()));
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ WineMachine::WineMachine(const std::string& Bin) : bin(Bin)
     if (RunHost({"cp", "-al", templ, prefix}).exitCode != 0) throw std::runtime_error("cannot copy the prefix");
     for (const char* reg : {"system.reg", "user.reg", "userdef.reg"})
         RunHost({"cp", "--remove-destination", templ + "/" + reg, prefix + "/" + reg});
+    // One session for the machine's whole life: a wineserver that ends between two programs (after
+    // three idle seconds, easily reached on a loaded host) makes the next program start a new
+    // session, whose wineboot carries out the pending renames and run-once commands as a restart
+    // would. The server detaches; its output goes nowhere, so that RunHost does not wait for it.
+    RunHost({"sh", "-c", "exec \"$0\" -p600 </dev/null >/dev/null 2>&1", WineServer}, WineEnv());
 }
 
 WineMachine::~WineMachine()
