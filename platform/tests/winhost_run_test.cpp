@@ -61,6 +61,12 @@ TEST_F(WinhostRun, RunsProgramsOfTheMachineWithTheirExitCodes) {
   EXPECT_EQ("C:\\Windows AMD64\n", r.out);
   r = RunIn({"/bin/sh", "-c", "echo $PROCESSOR_ARCHITECTURE"});
   EXPECT_EQ("x86\n", r.out);
+  // A faster clock goes to the program (and so on to the programs it starts); a speed that is no
+  // positive number is refused.
+  EXPECT_EQ("250\n", RunIn({"/bin/sh", "-c", "echo $WINHOST_CLOCK_SPEED"}, {"--clock-speed", "250"}).out);
+  EXPECT_EQ("\n", RunIn({"/bin/sh", "-c", "echo $WINHOST_CLOCK_SPEED"}).out);
+  for (const char* speed : {"0", "-3", "fast", ""})
+    EXPECT_EQ(2, RunIn({"cmd", "/c", "exit", "0"}, {"--clock-speed", speed}).exitCode) << speed;
 
   EXPECT_EQ(2, Winhost({"run", machine_, "cmd"}).exitCode);  // no -- PROGRAM
   const std::string x86 = dir_ + "/x86";

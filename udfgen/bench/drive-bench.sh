@@ -5,8 +5,9 @@
 # file. Prints seconds, MB/s, peak RSS and each recording's speed as a ratio of the file output's
 # (goal: 0.9 or more), for BENCH_MIB MiB of data (default 1024) and for a quarter of it, so that peak
 # RSS can be compared across data sizes. Each contender runs BENCH_ROUNDS times (default 3), in turns;
-# the table shows the median. Every recording goes into a fresh machine's fresh drive; a run ends
-# with its output synced to the disk.
+# the table shows the median. Every recording goes into a fresh machine's fresh drive. The timed run
+# ends with its output on the disk (the file output writes unbuffered; the emulated medium is a
+# buffered file, so its flush is timed too).
 # usage: udfgen/bench/drive-bench.sh [BUILD-DIR]   (default build/linux-release; its tools are built)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -45,10 +46,11 @@ fresh_drive() {
   "$winhost" drive "$work/machine" add E --profile "$1" --clock-speed 1000000 >/dev/null
 }
 
-file_run() { run "'$udfimage' -q '$work/$1' '$work/image.udf'"; rm -f "$work/image.udf"; }
+file_run() { run "'$udfimage' -q '$work/$1' '$work/image.udf' && sync '$work/image.udf'"; rm -f "$work/image.udf"; }
 drive_run() {
   fresh_drive "$2"
-  run "'$winhost' run '$work/machine' -- '$udfimage' -q --no-eject --drive E: '$work/$1'"
+  run "'$winhost' run '$work/machine' -- '$udfimage' -q --no-eject --drive E: '$work/$1' &&
+    sync '$work/machine/recorders/e/medium.img'"
 }
 
 median() { sort -n | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'; }

@@ -200,6 +200,27 @@ const EdgeCase kCases[] = {
      {"2A 00 00 00 00 20 00 00 20 00  CHECK CONDITION 3/0C/00", "1B 01 00 00 02 00"},
      {"5B "},
      1},
+    // Formatting starts and the drive never becomes ready: the wait gives up after an hour of the
+    // drive's time (moments of the test's), whether the drive's sense tells it is becoming ready or
+    // (as some drives report progress) says NO SENSE.
+    {"NeverReadyAfterFormat",
+     "--profile DVD+RW",
+     "",
+     "TEST_UNIT_READY * sense 2/04/01\nREQUEST_SENSE * patch 2=0x02,12=0x04,13=0x01\n",
+     {"record", "0x6E", "abandon"},
+     {"notify 16 0", "report 10 00 2/04/01", "RecorderPrepareMedia = -23", "RecorderAbandon = 0"},
+     {"00 00 00 00 00 00  CHECK CONDITION 2/04/01", "1B 01 00 00 02 00"},
+     {kWrite},
+     1},
+    {"NeverReadyWithNoSense",
+     "--profile DVD+RW",
+     "",
+     "TEST_UNIT_READY * sense 0/00/00 progress 256\n",
+     {"record", "0x6E", "abandon"},
+     {"notify 16 0", "report 10 00 0/00/00", "RecorderPrepareMedia = -23", "RecorderAbandon = 0"},
+     {"00 00 00 00 00 00  CHECK CONDITION 0/00/00", "1B 01 00 00 02 00"},
+     {kWrite},
+     1},
 };
 
 class DriveEdgeTest : public testing::TestWithParam<EdgeCase> {};

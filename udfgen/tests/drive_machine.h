@@ -57,9 +57,11 @@ class DriveMachine {
     return Winhost(command);
   }
 
-  // Runs a host program inside the machine (`winhost run`); its output and exit status.
+  // Runs a host program inside the machine (`winhost run`); its output and exit status. The program's
+  // clock runs as fast as the drives' (a thousand times real time), so that its waits for a busy drive,
+  // counted in the drive's time, take moments.
   RunResult Run(const std::string& program, const std::vector<std::string>& arguments) const {
-    std::string command = "run " + Quote(root_) + " -- " + Quote(program);
+    std::string command = "run " + Quote(root_) + " --clock-speed 1000 -- " + Quote(program);
     for (const std::string& argument : arguments) command += " " + Quote(argument);
     return Winhost(command);
   }

@@ -1,9 +1,10 @@
 // Every medium the recorder takes, end to end: a tree recorded by udfimage --drive onto an emulated
 // recorder, the medium exported with winhost drive export and read back by udfinfo, libudfread and
-// 7-Zip, and the commands the drive received checked against the order the recording strategies
-// prescribe for that medium.
+// 7-Zip, and every command the drive received compared with the sequence the recording strategy
+// prescribes for that medium.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,35 +17,74 @@ using readers::Pattern;
 using readers::Readers;
 using readers::Tree;
 
+using Steps = std::vector<std::string>;
+
 struct RecordingCase {
   const char* id;
-  const char* drive;                  // winhost drive add arguments
-  std::vector<std::string> options;   // udfimage options
-  const char* medium;                 // udfimage's medium line
-  std::vector<std::string> commands;  // CDB openings, in the order the drive must have received them
-  std::vector<std::string> notSent;   // CDB openings the drive must not have received
-  std::string content;                // what the medium holds before (empty: blank)
+  const char* drive;                 // winhost drive add arguments
+  std::vector<std::string> options;  // udfimage options
+  const char* medium;                // udfimage's medium line
+  Steps steps;                       // every command the drive received, as steps (see Steps below)
+  std::string content;               // what the medium holds before (empty: blank)
 };
 
-// The CDB openings the sequences are made of (MMC-5 clause at each).
-const char kRezero[] = "01 00";            // REZERO UNIT (SPC)
-const char kProfiles[] = "46 02 00 00";    // GET CONFIGURATION from feature 0 (6.6)
-const char kModeSelect[] = "55 10";        // write parameters page (7.5)
-const char kSetSpeed[] = "BB ";            // SET CD SPEED (6.37)
-const char kSendOpc[] = "54 ";             // SEND OPC INFORMATION (6.39)
-const char kReserve[] = "53 00";           // RESERVE TRACK (6.31)
-const char kWrite[] = "2A 00";             // WRITE(10) (6.44)
-const char kSync[] = "35 00";              // SYNCHRONIZE CACHE (6.41)
-const char kSyncImmediate[] = "35 02";     //
-const char kCloseTrack[] = "5B 01 01";     // CLOSE TRACK/SESSION (6.3): the track
-const char kCloseSession[] = "5B 01 02";   //   the session
-const char kFinalizePlusR[] = "5B 01 05";  //   DVD+R: finalise
-const char kFinalizeBdr[] = "5B 01 06";    //   BD-R, HD DVD-R: finalise
-const char kFormat[] = "04 11";            // FORMAT UNIT (6.5)
-const char kFormatComplete[] = "04 19";    //   with a complete list (DVD-RAM)
-const char kBlank[] = "A1 11";             // BLANK, minimal, immediate (6.2)
-const char kEject[] = "1B 00 00 00 02";    // START STOP UNIT (6.40): eject
-const char kLoad[] = "1B 00 00 00 03";     //   load
+// The steps the sequences are made of: a command's opening CDB bytes, as many as tell its purpose
+// (MMC-5 clause at each), or an event of the drive's log.
+const char kLocked[] = "exclusive access locked as \"Ombrevaltine\"";
+const char kReleased[] = "exclusive access released";
+const char kInquiry[] = "12 00";                 // INQUIRY (SPC-3 6.4)
+const char kCapabilities[] = "46 02 00 03";      // GET CONFIGURATION (6.6): removable medium feature
+const char kBufferCapacity[] = "5C 00";          // READ BUFFER CAPACITY (6.24)
+const char kUnitReady[] = "00 00";               // TEST UNIT READY (SPC-3 6.33)
+const char kStop[] = "1B 00 00 00 00";           // START STOP UNIT (6.40): stop
+const char kStart[] = "1B 00 00 00 01";          //   start
+const char kStopImmediate[] = "1B 01 00 00 00";  //   stop, immediate: waits for background work
+const char kEject[] = "1B 00 00 00 02";          //   eject
+const char kLoad[] = "1B 00 00 00 03";           //   load
+const char kRezero[] = "01 00";                  // REZERO UNIT (SPC)
+const char kProfiles[] = "46 02 00 00";          // GET CONFIGURATION: the profile list
+const char kIncremental[] = "46 02 00 21";       //   incremental streaming writable feature
+const char kPseudoOverwrite[] = "46 02 00 38";   //   BD-R pseudo-overwrite feature
+const char kDiscInformation[] = "51 00";         // READ DISC INFORMATION (6.22)
+const char kTrackInformation[] = "52 01";        // READ TRACK INFORMATION (6.27)
+const char kFormatCapacities[] = "23 00";        // READ FORMAT CAPACITIES (6.24)
+const char kRead[] = "28 00";                    // READ(10) (6.16)
+const char kModeSense[] = "5A 00 05";            // MODE SENSE(10), write parameters page (7.5)
+const char kModeSelect[] = "55 10";              // MODE SELECT(10)
+const char kSpeeds[] = "AC 00";                  // GET PERFORMANCE (6.8): write speeds
+const char kSetSpeed[] = "BB 00";                // SET CD SPEED (6.37)
+const char kCalibrate[] = "54 01";               // SEND OPC INFORMATION (6.39), DoOpc
+const char kReserve[] = "53 00";                 // RESERVE TRACK (6.31)
+const char kWrite[] = "2A 00";                   // WRITE(10) (6.44)
+const char kSync[] = "35 00";                    // SYNCHRONIZE CACHE (6.41)
+const char kSyncImmediate[] = "35 02";           //
+const char kCloseTrack[] = "5B 01 01";           // CLOSE TRACK/SESSION (6.3): the track
+const char kCloseSession[] = "5B 01 02";         //   the session
+const char kFinalizePlusR[] = "5B 01 05";        //   DVD+R: finalise
+const char kFinalizeBdr[] = "5B 01 06";          //   BD-R, HD DVD-R: finalise
+const char kFormat[] = "04 11";                  // FORMAT UNIT (6.5)
+const char kFormatComplete[] = "04 19";          //   with a complete list (DVD-RAM)
+const char kBlank[] = "A1 11";                   // BLANK, minimal, immediate (6.2)
+
+// Steps several strategies share.
+Steps Join(std::initializer_list<Steps> parts) {
+  Steps all;
+  for (const Steps& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+// Opening the drive (its type, exclusive access), then media initialisation up to the medium's
+// identification: capabilities, buffer, identity, a ready unit, spun down and up, the profile.
+const Steps kOpening = {kInquiry, kLocked, kCapabilities, kBufferCapacity, kInquiry, kUnitReady, kStop, kStart};
+const Steps kIdentify = {kRezero, kProfiles};
+const Steps kWriteParameters = {kTrackInformation, kModeSense, kModeSelect, kTrackInformation};
+const Steps kSpeedAndCalibration = {kSpeeds, kSetSpeed, kCalibrate};
+const Steps kSpeed = {kSpeeds, kSetSpeed};
+// Closing a sequential recording: the track, then the session or the disc.
+Steps CloseSequential(const char* close) {
+  return {kSync, kCloseTrack, close, kStopImmediate};
+}
+// The end of every recording: ejected and loaded again, exclusive access given up.
+const Steps kEjectAndReload = {kEject, kLoad, kReleased};
 
 // A recorded volume on block 0 for the media that are not blank.
 const std::string kOldDisc = std::string(64 * 2048, '\x5A');
@@ -54,86 +94,183 @@ const RecordingCase kCases[] = {
      "--profile CD-R",
      {},
      "CD-R (profile 0009)",
-     {kModeSelect, kSetSpeed, kSendOpc, kWrite, kSync, kCloseTrack, kCloseSession, kEject, kLoad},
-     {kReserve}},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload})},
     {"CdRwBlank",
      "--profile CD-RW",
      {},
      "CD-RW (profile 000A)",
-     {kModeSelect, kWrite, kSync, kCloseTrack, kCloseSession},
-     {kBlank}},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload})},
+    // Not blank: blanked (and the disc started again), then identified again.
     {"CdRwErased",
      "--profile CD-RW --state complete",
      {"--erase"},
      "CD-RW (profile 000A)",
-     {kBlank, kModeSelect, kWrite, kSync, kCloseTrack, kCloseSession},
-     {},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kSpeed,
+           {kBlank, kStopImmediate, kStart},
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload}),
      kOldDisc},
     {"DvdR",
      "--profile DVD-R",
      {},
      "DVD-R (profile 0011)",
-     {kModeSelect, kSetSpeed, kWrite, kSync, kCloseTrack, kCloseSession},
-     {kReserve}},
-    // Quick-formatted to restricted overwrite, identified again (REZERO, GET CONFIGURATION) as 0x13,
-    // then written in whole packets.
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kCloseSession),
+           kEjectAndReload})},
+    // Quick-formatted to restricted overwrite, identified again as 0x13, then written in whole packets.
     {"DvdRwFormattedToRestrictedOverwrite",
      "--profile DVD-RW",
      {},
      "DVD-RW (profile 0014)",
-     {kFormat, kRezero, kProfiles, kSetSpeed, kWrite, kSync},
-     {kModeSelect}},
+     Join({kOpening,
+           kIdentify,
+           {kIncremental, kDiscInformation, kFormat, kUnitReady},
+           kIdentify,
+           {kFormatCapacities},
+           kSpeedAndCalibration,
+           {kWrite, kSync},
+           kEjectAndReload})},
+    // Without the incremental feature: disc at once, the whole track reserved first.
     {"DvdRwDiscAtOnce",
      "--profile DVD-RW --missing-features 0x0021",
      {"--full-format"},
      "DVD-RW (profile 0014)",
-     {kModeSelect, kSetSpeed, kReserve, kWrite, kSyncImmediate},
-     {kFormat, kCloseTrack}},
+     Join({kOpening,
+           kIdentify,
+           {kIncremental, kDiscInformation},
+           kWriteParameters,
+           kSpeedAndCalibration,
+           {kReserve, kWrite, kSyncImmediate, kStopImmediate},
+           kEjectAndReload})},
     {"DvdRwRestrictedOverwrite",
      "--profile DVD-RW-RO",
      {},
      "DVD-RW (profile 0013)",
-     {kSetSpeed, kWrite, kSync},
-     {kModeSelect, kBlank}},
+     Join({kOpening, kIdentify, {kFormatCapacities, kRead}, kSpeedAndCalibration, {kWrite, kSync}, kEjectAndReload})},
     {"DvdPlusR",
      "--profile DVD+R",
      {},
      "DVD+R (profile 001B)",
-     {kSetSpeed, kWrite, kSync, kCloseTrack, kFinalizePlusR},
-     {kModeSelect}},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation, kTrackInformation},
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kFinalizePlusR),
+           kEjectAndReload})},
+    // Formatted before the first write, and flushed once the format's first part is done.
     {"DvdPlusRwUnformatted",
      "--profile DVD+RW",
      {},
      "DVD+RW (profile 001A)",
-     {kSetSpeed, kFormat, kSync, kWrite, kSync, kCloseSession},
-     {kModeSelect}},
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities, kDiscInformation},
+           kSpeedAndCalibration,
+           {kFormat, kUnitReady, kSync, kWrite, kSync, kCloseSession, kStopImmediate},
+           kEjectAndReload})},
+    // Holding a volume: overwritten once --erase allows it, without formatting again.
     {"DvdPlusRwFormatted",
      "--profile DVD+RW --state complete",
      {"--erase"},
      "DVD+RW (profile 001A)",
-     {kSetSpeed, kWrite, kSync, kCloseSession},
-     {kFormat},
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities, kDiscInformation, kRead},
+           kIdentify,
+           {kFormatCapacities, kDiscInformation},
+           kSpeedAndCalibration,
+           {kWrite, kSync, kCloseSession, kStopImmediate},
+           kEjectAndReload}),
      kOldDisc},
-    {"DvdRam", "--profile DVD-RAM", {}, "DVD-RAM (profile 0012)", {kSetSpeed, kWrite, kSync}, {kModeSelect}},
+    {"DvdRam",
+     "--profile DVD-RAM",
+     {},
+     "DVD-RAM (profile 0012)",
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities},
+           kSpeed,
+           {kFormatComplete, kUnitReady, kWrite, kSync},
+           kEjectAndReload})},
+    // Blank: formatted first (at the speed set silently), then identified again.
     {"BdrUnformatted",
      "--profile BD-R",
      {},
      "BluRay-R (profile 0041)",
-     {kFormat, kSetSpeed, kWrite, kSync, kCloseTrack, kFinalizeBdr},
-     {kModeSelect}},
+     Join({kOpening,
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation},
+           kSpeed,
+           {kFormatCapacities, kFormat, kUnitReady},
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation, kTrackInformation},
+           kSpeed,
+           {kWrite, kSync, kCloseTrack, kFinalizeBdr, kStopImmediate},
+           kEjectAndReload})},
+    // With pseudo-overwrite current the disc is not finalised.
     {"BdrPseudoOverwrite",
      "--profile BD-R-POW",
      {},
      "BluRay-R (profile 0041)",
-     {kSetSpeed, kWrite, kSync, kCloseTrack},
-     {kModeSelect}},
-    {"BdRe", "--profile BD-RE", {}, "BluRay-RE (profile 0043)", {kSetSpeed, kWrite, kSync}, {kModeSelect}},
+     Join({kOpening,
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation},
+           kSpeed,
+           {kFormatCapacities, kFormat, kUnitReady},
+           kIdentify,
+           {kPseudoOverwrite, kDiscInformation, kTrackInformation},
+           kSpeed,
+           {kWrite, kSync, kCloseTrack, kStopImmediate},
+           kEjectAndReload})},
+    {"BdRe",
+     "--profile BD-RE",
+     {},
+     "BluRay-RE (profile 0043)",
+     Join({kOpening,
+           kIdentify,
+           {kFormatCapacities},
+           kSpeed,
+           {kFormat, kUnitReady, kSync, kWrite, kSync},
+           kEjectAndReload})},
     {"HdDvdR",
      "--profile HD-DVD-R",
      {},
      "HD DVD-R (profile 0051)",
-     {kSetSpeed, kWrite, kSync, kCloseTrack, kFinalizeBdr},
-     {kModeSelect}},
+     Join({kOpening,
+           kIdentify,
+           {kDiscInformation, kTrackInformation},
+           kSpeedAndCalibration,
+           {kWrite},
+           CloseSequential(kFinalizeBdr),
+           kEjectAndReload})},
 };
 
 void PrintTo(const RecordingCase& c, std::ostream* out) {
@@ -142,6 +279,42 @@ void PrintTo(const RecordingCase& c, std::ostream* out) {
 
 bool StartsWith(const std::string& line, const std::string& opening) {
   return line.rfind(opening, 0) == 0;
+}
+
+bool InProgress(const std::string& line) {
+  return Contains(line, "CHECK CONDITION 2/04/");
+}
+
+// The drive's log as steps: each command by its opening bytes (two, or as many as its purpose needs),
+// each event as it stands. A command repeated (a two-pass read, a run of writes, polling) is one step,
+// and so is a busy drive's wait: a command answered "in progress" and the READ BUFFER CAPACITY that
+// sizes the wait before it is sent again.
+Steps AsSteps(const std::vector<std::string>& log) {
+  Steps steps;
+  bool waiting = false;
+  for (const std::string& line : log) {
+    const bool command = line.size() > 2 && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                         std::isxdigit(static_cast<unsigned char>(line[1])) && line[2] == ' ';
+    if (command && waiting && StartsWith(line, kBufferCapacity)) {
+      waiting = false;
+      continue;
+    }
+    waiting = command && InProgress(line);
+    std::string step = line;
+    if (command) {
+      const std::string opcode = line.substr(0, 2);
+      const size_t bytes = opcode == "46" ? 4 : opcode == "1B" ? 5 : opcode == "5B" || opcode == "5A" ? 3 : 2;
+      step = line.substr(0, bytes * 3 - 1);
+    }
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  }
+  return steps;
+}
+
+std::string Listed(const Steps& steps) {
+  std::string text;
+  for (const std::string& step : steps) text += "\n  " + step;
+  return text;
 }
 
 class DriveRecordingTest : public testing::TestWithParam<RecordingCase> {};
@@ -167,10 +340,8 @@ TEST_P(DriveRecordingTest, RecordedAndReadBack) {
   ASSERT_EQ(0, recorded.status) << recorded.output;
   EXPECT_NE(std::string::npos, recorded.output.find("medium: " + std::string(c.medium))) << recorded.output;
 
-  const std::vector<std::string> commands = machine.Commands('E');
-  EXPECT_TRUE(InOrder(commands, c.commands, true));
-  for (const std::string& line : commands)
-    for (const std::string& opening : c.notSent) EXPECT_FALSE(StartsWith(line, opening)) << line;
+  const Steps steps = AsSteps(machine.Commands('E'));
+  EXPECT_EQ(c.steps, steps) << "expected:" << Listed(c.steps) << "\nreceived:" << Listed(steps);
 
   const std::string image = machine.Scratch("disc.img");
   const RunResult exported = machine.Export('E', image);
@@ -226,6 +397,12 @@ const RefusalCase kRefusals[] = {
      {},
      1,
      "the drive failed command 2A with sense 3/0C/00; the recording was abandoned"},
+    {"MediumRemovedWhileWriting",
+     "--profile CD-R",
+     "WRITE(10) 3+ sense 2/3A/00\n",
+     {},
+     1,
+     "the drive failed command 2A with sense 2/3A/00; the recording was abandoned"},
 };
 
 class DriveRefusalTest : public testing::TestWithParam<RefusalCase> {};

@@ -52,6 +52,13 @@ bool Is64BitProcess();
 // True when the process is a 32-bit program on a 64-bit machine, the case in which WOW64 applies.
 bool IsWow64Process();
 
+// A program may run on a clock faster than the host's: with WINHOST_CLOCK_SPEED=N (set by `winhost run
+// --clock-speed N`, and passed on to every program it starts) Sleep waits 1/N of the time asked. Tests
+// pair it with the emulated drives' clock, so that waits of minutes for a busy drive take moments.
+inline constexpr char kClockSpeedVariable[] = "WINHOST_CLOCK_SPEED";
+// The process's clock speed: 1 when the variable is unset or not a positive number. Read once.
+double ClockSpeed();
+
 // Appends one event to the machine's journal: "<pid>\t<event>\t<details>". Does nothing outside a machine.
 void Journal(std::string_view event, std::string_view details);
 

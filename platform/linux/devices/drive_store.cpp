@@ -18,12 +18,21 @@
 namespace winhost::devices {
 namespace {
 
+// Read with plain system calls: the state is read before every command.
 std::string ReadWhole(const std::string& path, bool* found) {
-  std::ifstream in(path, std::ios::binary);
-  *found = static_cast<bool>(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  *found = fd >= 0;
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
 }
 
 // Writes a file whole under a temporary name, then renames it over the old one.
@@ -60,18 +69,29 @@ std::vector<uint16_t> NumberList(const std::string& text, int base, bool* ok) {
   return list;
 }
 
-// Last-known states of drives, by folder: a process that issues command after command reads the
-// state file again only when another process changed it.
+// Last-known states of drives, by folder: a process that issues command after command parses the
+// state again only when another process changed it.
 struct CachedState {
-  struct stat key {};
+  std::string text;
   StoredState state;
 };
 std::mutex cacheMutex;
 std::map<std::string, CachedState> cache;
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+// The state is rewritten in place, under the drive's lock, after every command: a rename per
+// command costs the host's file system far more than the command itself. One write that is never
+// shorter than the file (blank lines pad it, and the reader skips them) leaves no trace of the
+// state before. `text` becomes what the file holds.
+bool WriteStateInPlace(const std::string& path, std::string* text) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && text->size() < static_cast<std::size_t>(st.st_size)) {
+    text->resize(static_cast<std::size_t>(st.st_size), '\n');
+  }
+  ok = ok && pwrite(fd, text->data(), text->size(), 0) == static_cast<ssize_t>(text->size());
+  return close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -271,32 +291,34 @@ std::unique_ptr<DriveSession> DriveSession::Open(const std::string& folder, std:
   }
   std::unique_ptr<DriveSession> session(new DriveSession(folder, fd));
   const std::string path = folder + "/state";
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return session;  // a new drive: everything as it starts
+  bool found = false;
+  const std::string text = ReadWhole(path, &found);
+  if (!found) return session;  // a new drive: everything as it starts
   std::lock_guard<std::mutex> guard(cacheMutex);
   auto it = cache.find(folder);
-  if (it != cache.end() && SameFile(it->second.key, st)) {
+  if (it != cache.end() && it->second.text == text) {
     session->state_ = it->second.state;
     return session;
   }
-  bool found = false;
-  const std::string text = ReadWhole(path, &found);
   std::string why;
   if (!ParseStateText(text, &session->state_, &why)) {
     *error = path + ": " + why;
     return nullptr;
   }
-  cache[folder] = CachedState{st, session->state_};
+  cache[folder] = CachedState{text, session->state_};
   return session;
 }
 
 bool DriveSession::Save() {
-  const std::string path = folder_ + "/state";
-  if (!WriteWhole(path, StateText(state_))) return false;
-  struct stat st;
+  std::string text = StateText(state_);
+  const bool saved = WriteStateInPlace(folder_ + "/state", &text);
   std::lock_guard<std::mutex> guard(cacheMutex);
-  if (stat(path.c_str(), &st) == 0) cache[folder_] = CachedState{st, state_};
-  return true;
+  if (saved) {
+    cache[folder_] = CachedState{std::move(text), state_};
+  } else {
+    cache.erase(folder_);
+  }
+  return saved;
 }
 
 void LogCommand(const std::string& folder, const std::string& line) {

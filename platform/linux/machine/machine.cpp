@@ -186,6 +186,16 @@ bool Is64BitProcess() {
 
 bool IsWow64Process() { return Settings().x64 && !Is64BitProcess(); }
 
+double ClockSpeed() {
+  static const double speed = [] {
+    const char* v = std::getenv(kClockSpeedVariable);
+    char* end = nullptr;
+    const double n = v ? std::strtod(v, &end) : 0;
+    return v && *v && *end == '\0' && n > 0 ? n : 1.0;
+  }();
+  return speed;
+}
+
 void Journal(std::string_view event, std::string_view details) {
   if (MachineRoot().empty()) return;
   std::string line = std::to_string(getpid());

@@ -304,6 +304,9 @@ BOOL winhost::StartMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, B
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
   // A confined program's programs are confined too, whatever environment it gives them.
   if (winhost::IsConfined()) SetVariable(vars, winhost::kConfinedVariable, "1");
+  // So is a program on a faster clock.
+  if (const char* speed = std::getenv(winhost::kClockSpeedVariable))
+    SetVariable(vars, winhost::kClockSpeedVariable, speed);
   SetVariable(vars, "WINHOST_64BIT", x64 ? std::optional<std::string>("1") : std::nullopt);
   SetVariable(vars, "WINHOST_CMDLINE", utf16::ToUtf8(line));
   winhost::Inheritance inherited;

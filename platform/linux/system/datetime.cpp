@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <winhost/machine.h>
+
 #include "utf16.h"
 
 namespace {
@@ -195,7 +197,9 @@ DWORD WINAPI GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
 }
 
 void WINAPI Sleep(DWORD milliseconds) {
-  timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
+  // A program on a faster clock (winhost::ClockSpeed) waits that much less.
+  const auto ns = static_cast<std::int64_t>(double(milliseconds) * 1e6 / winhost::ClockSpeed());
+  timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }

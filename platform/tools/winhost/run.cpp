@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace winhost::tool {
 namespace {
 
 const char kHelp[] =
-    "usage: winhost run DIR [--64] [--cd WINDOWS-FOLDER] -- PROGRAM [ARGS...]\n"
+    "usage: winhost run DIR [--64] [--cd WINDOWS-FOLDER] [--clock-speed N] -- PROGRAM [ARGS...]\n"
     "\n"
     "Runs PROGRAM inside the machine in DIR and exits with its exit code. PROGRAM is a program of the\n"
     "machine (a Windows path, or a name found in the Windows search order: System32, the Windows\n"
@@ -32,18 +33,28 @@ const char kHelp[] =
     "  --64                 run PROGRAM as a 64-bit program (x64 machines only); otherwise its mark and\n"
     "                       its folder decide, as CreateProcessW decides\n"
     "  --cd WINDOWS-FOLDER  the program's current folder (default C:\\)\n"
+    "  --clock-speed N      the program and the programs it starts run on a clock N times faster than\n"
+    "                       real time: Sleep waits 1/N of the time asked (as the emulated drives'\n"
+    "                       --clock-speed shortens their long operations)\n"
     "\n"
     "An exit code above 255 is printed and the tool exits with 255. SIGINT, SIGTERM and SIGHUP are\n"
     "passed on to the program and the programs it started, as a console passes on Ctrl+C and its\n"
     "closing; the tool then ends by the same signal.\n";
 
 int Run(const Args& given) {
-  const Arguments args(given, {{"--64"}, {"--cd", true}});
+  const Arguments args(given, {{"--64"}, {"--cd", true}, {"--clock-speed", true}});
   if (args.words().size() != 1)
     throw UsageError{args.words().empty() ? "DIR is missing" : "too many arguments before --"};
   if (args.rest().empty()) throw UsageError{"PROGRAM is missing (it follows --)"};
   const bool force64 = args.Flag("--64");
   const std::string folder = args.Value("--cd").value_or("C:\\");
+  if (const auto speed = args.Value("--clock-speed")) {
+    char* end = nullptr;
+    const double n = std::strtod(speed->c_str(), &end);
+    if (speed->empty() || *end != '\0' || !(n > 0))
+      throw UsageError{"--clock-speed takes a positive number, not '" + *speed + "'"};
+    setenv(kClockSpeedVariable, speed->c_str(), 1);  // the program inherits it
+  }
   std::vector<std::u16string> program;
   for (const std::string& word : args.rest()) program.push_back(WideArgument(word));
 

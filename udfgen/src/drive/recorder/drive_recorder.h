@@ -196,6 +196,8 @@ inline uintptr_t ReportedCode(int code) {
 
 // Judging a command: true when it succeeded. Reports the failure when `report` is set.
 bool ScsiCheck(ScsiResult* result, DriveRecorder* recorder, int error, bool report);
+// Reports a CHECK CONDITION's sense (error report 10).
+void ReportSenseOf(DriveRecorder* recorder, const ScsiResult& result);
 // Sends a command and checks it with reports on.
 bool SendChecked(DriveRecorder* recorder, const ScsiRequest& request);
 // Checks a read of the answers layer: as ScsiCheck, and an answer that did not arrive is malformed.

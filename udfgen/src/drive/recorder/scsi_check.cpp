@@ -30,13 +30,15 @@ bool ScsiCheck(ScsiResult* result, DriveRecorder* recorder, int error, bool repo
     result->sense[2] &= 0xF0;
     return true;
   }
-  if (report) {
-    const uint8_t* sense = result->sense;
-    const uint8_t details[7] = {result->opcode, SenseKey(sense), SenseAsc(sense), SenseAscq(sense),
-                                sense[15],      sense[16],       sense[17]};
-    Report(recorder, ReportSense, reinterpret_cast<uintptr_t>(details));
-  }
+  if (report) ReportSenseOf(recorder, *result);
   return false;
+}
+
+void ReportSenseOf(DriveRecorder* recorder, const ScsiResult& result) {
+  const uint8_t* sense = result.sense;
+  const uint8_t details[7] = {result.opcode, SenseKey(sense), SenseAsc(sense), SenseAscq(sense),
+                              sense[15],     sense[16],       sense[17]};
+  Report(recorder, ReportSense, reinterpret_cast<uintptr_t>(details));
 }
 
 bool SendChecked(DriveRecorder* recorder, const ScsiRequest& request) {

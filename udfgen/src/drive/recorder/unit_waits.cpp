@@ -10,6 +10,14 @@ constexpr uint32_t kPollMilliseconds = 200;
 // No operation is waited for longer than a single command may take.
 constexpr uint64_t kLongestWaitMilliseconds = 3600 * 1000;
 
+// A drive still busy when the wait gives up: its last answer (a CHECK CONDITION with sense, which
+// made it count as in progress) is the failure, even when that sense says NO SENSE, which ScsiCheck
+// would let pass.
+int GiveUp(DriveRecorder* recorder, const ScsiResult& busy) {
+  ReportSenseOf(recorder, busy);
+  return KYUDF_E_DRIVE_REPORTED;
+}
+
 }  // namespace
 
 bool PollPause(uint64_t* waited, uint32_t milliseconds) {
@@ -29,7 +37,7 @@ int WaitUntilReady(DriveRecorder* recorder) {
     if (error != 0) return ScsiCheck(&result, recorder, error, true) ? 0 : KYUDF_E_DRIVE_REPORTED;
     if (state != UnitState::InProgress) break;
     ProgressUpdate(recorder, progress);
-    if (!PollPause(&waited, kPollMilliseconds)) break;
+    if (!PollPause(&waited, kPollMilliseconds)) return GiveUp(recorder, result);
   }
   return ScsiCheck(&result, recorder, 0, true) ? 0 : KYUDF_E_DRIVE_REPORTED;
 }
@@ -46,7 +54,7 @@ int RepeatWhileInProgress(DriveRecorder* recorder, const ScsiRequest& command, b
     ScsiClassify(recorder->device, &result, &state, &progress);
     if (state != UnitState::InProgress) break;
     ProgressUpdate(recorder, progress);
-    if (!PollPause(&waited, kPollMilliseconds)) break;
+    if (!PollPause(&waited, kPollMilliseconds)) return GiveUp(recorder, result);
   }
   return ScsiCheck(&result, recorder, 0, true) ? 0 : KYUDF_E_DRIVE_REPORTED;
 }
