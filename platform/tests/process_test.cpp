@@ -152,16 +152,25 @@ TEST(Processes, ChildrenInheritTheInheritableHandles) {
   const auto value = [](HANDLE h) { return utf16::FromUtf8(std::to_string(reinterpret_cast<uintptr_t>(h))); };
   const std::u16string child = u"C:\\Apps\\child.exe ";
 
+  // An inherited handle shares its file position with the child, both ways.
+  const auto write = [](HANDLE h, const std::string& text) {
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  };
+  write(shared, "parent, ");
+  write(output, "before: ");
   const StartOptions inherit{.inheritHandles = TRUE};
   EXPECT_EQ(RunLine(child + u"write " + value(shared) + u" inherited", inherit), 0u);
   EXPECT_EQ(RunLine(child + u"write " + value(kept) + u" kept", inherit), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(RunLine(child + u"write " + value(shared) + u" notinherited"), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_EQ(RunLine(child + u"print standard", {.inheritHandles = TRUE, .standardOutput = output}), 0u);
+  write(shared, ", parent");
+  write(output, " :after");
   for (HANDLE h : {shared, kept, output}) CloseHandle(h);
 
-  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/shared.txt")), "inherited");
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/shared.txt")), "parent, inherited, parent");
   EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/kept.txt")), "");
-  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/output.txt")), "standard");
+  EXPECT_EQ(winhost::test::ReadHostFile(HostC("Out/output.txt")), "before: standard :after");
 }
 
 }  // namespace

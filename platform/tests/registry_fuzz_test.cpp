@@ -206,7 +206,7 @@ std::string Describe(const std::u16string& text) {
 class Fuzz : public testing::Test {
  protected:
   static constexpr const char16_t* kRootPath = u"SOFTWARE\\Fuzz";
-  // Copies into their own subkeys double a tree: past this many keys and values they are left out.
+  // Past this many keys and values, copies (which double a tree) are left out and growth turns to removal.
   static constexpr size_t kMaxModelSize = 3000;
 
   void SetUp() override {
@@ -341,7 +341,11 @@ class Fuzz : public testing::Test {
 
 std::string Fuzz::Step(std::vector<std::u16string>* touched) {
   std::ostringstream account;
-  const size_t what = in_.Below(100);
+  size_t what = in_.Below(100);
+  // A registry that only grows makes every later step slower (a key of thousands of values is read
+  // whole after each step): past the size limit, creating a key or setting a value becomes removing one.
+  const bool shrinking = model_.Size() > kMaxModelSize;
+  if (shrinking && (what < 20 || (what >= 30 && what < 55))) what = in_.Chance(50) ? 55 : 65;
   if (what < 20) {  // create
     const SubKeyPath p = RandomPath();
     account << "RegCreateKeyExW " << Describe(p.text);
@@ -399,7 +403,7 @@ std::string Fuzz::Step(std::vector<std::u16string>* touched) {
   } else if (what < 65) {  // query or delete a value
     const std::vector<std::u16string> names = ExistingPath();
     ModelKey* k = Find(names);
-    const std::u16string valueName = !k->values.empty() && in_.Chance(70)
+    const std::u16string valueName = !k->values.empty() && (shrinking || in_.Chance(70))
                                          ? in_.InOtherCase(k->values[in_.Below(k->values.size())].name)
                                          : in_.Name(12, true);
     std::u16string text;
@@ -407,7 +411,7 @@ std::string Fuzz::Step(std::vector<std::u16string>* touched) {
     HKEY key = nullptr;
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(root_, text.c_str(), 0, KEY_ALL_ACCESS, &key));
     ModelValue* v = k->FindValue(valueName);
-    if (in_.Chance(60)) {
+    if (!shrinking && in_.Chance(60)) {
       account << "RegQueryValueExW " << Describe(valueName);
       DWORD type = 0, size = 0;
       LONG rc = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size);

@@ -201,7 +201,7 @@ const EdgeCase kCases[] = {
      {"5B "},
      1},
     // Formatting starts and the drive never becomes ready: the wait gives up after an hour of the
-    // drive's time (moments of the test's), whether the drive's sense tells it is becoming ready or
+    // drive's time (seconds of the test's), whether the drive's sense tells it is becoming ready or
     // (as some drives report progress) says NO SENSE.
     {"NeverReadyAfterFormat",
      "--profile DVD+RW",

@@ -26,7 +26,8 @@ FileObject::FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, co
       unbuffered_(options.unbuffered),
       deleteOnClose_(options.deleteOnClose),
       shareMode_(options.shareMode),
-      sizeAtOpen_(options.sizeAtOpen) {}
+      sizeAtOpen_(options.sizeAtOpen),
+      ownPosition_(options.ownPosition) {}
 
 FileObject::~FileObject() {
   writer_.reset();  // everything in flight lands before the descriptor is closed
@@ -47,6 +48,8 @@ int FileObject::Descriptor() const {
   DrainWrites();
   writer_.reset();
   writesSynchronously_ = true;
+  if (ownPosition_) lseek(host_.fd(), position_, SEEK_SET);
+  ownPosition_ = false;
   return host_.fd();
 }
 
@@ -57,6 +60,16 @@ DWORD FileObject::FinishPending() {
 
 std::string FileObject::InheritanceRecord() const {
   return std::to_string(host_.fd()) + ':' + std::to_string(rights_) + ':' + (unbuffered_ ? '1' : '0');
+}
+
+off_t FileObject::Position() const {
+  return ownPosition_ ? position_ : lseek(host_.fd(), 0, SEEK_CUR);
+}
+
+bool FileObject::SetPosition(off_t position) {
+  if (!ownPosition_) return lseek(host_.fd(), position, SEEK_SET) >= 0;
+  position_ = position;
+  return true;
 }
 
 std::unique_lock<std::mutex> FileObject::CallLock() const {

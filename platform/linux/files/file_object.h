@@ -27,14 +27,15 @@ class FileObject : public KernelObject {
     bool deleteOnClose = false;
     DWORD shareMode = 0;  // what the opener lets other opens do (share::kRead, ...)
     off_t sizeAtOpen = 0;
+    bool ownPosition = false;  // a disk file opened here, not for appending: the position is kept here
   };
 
   FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, const Options& options);
   ~FileObject() override;
 
   // The descriptor for another process to use (a child's standard handle): writes in flight land
-  // first, and from then on the handle writes synchronously, since the other process shares the
-  // file position.
+  // first, and from then on the handle writes synchronously and keeps its position in the descriptor,
+  // since the other process shares the file position.
   int Descriptor() const override;
   // CloseHandle: waits for the writes in flight; the error of a write that failed after its call
   // returned.
@@ -50,6 +51,14 @@ class FileObject : public KernelObject {
   // The descriptor and its transfers, for the handle's own calls.
   DirectFile& host() { return host_; }
   int fd() const { return host_.fd(); }
+
+  // The file position. A disk file that this process opened keeps it here, so that reads and writes
+  // neither ask for it nor move it with system calls, until its descriptor is handed to another
+  // process; other handles keep it in the descriptor (a pipe has none: -1 with ESPIPE). Under CallLock.
+  bool KeepsPosition() const { return ownPosition_; }
+  off_t Position() const;
+  // False with errno when the descriptor refuses it.
+  bool SetPosition(off_t position);
 
   // Serialises the calls on a disk file's handles, as Windows does for a file opened for synchronous
   // I/O (pipes and devices block in their calls and take none); everything below runs under it.
@@ -88,6 +97,8 @@ class FileObject : public KernelObject {
   bool deleteOnClose_;
   DWORD shareMode_;
   off_t sizeAtOpen_;
+  mutable bool ownPosition_;
+  off_t position_ = 0;
   mutable std::mutex io_;
   std::uint64_t writtenInOrder_ = 0;
   off_t nextInOrder_ = 0;

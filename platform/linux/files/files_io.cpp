@@ -208,6 +208,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   options.shareMode = shared;
   options.sizeAtOpen = truncate ? 0 : opened.st_size;
   options.deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
+  options.ownPosition = S_ISREG(opened.st_mode) && !(extra & O_APPEND);
   auto file = std::make_shared<FileObject>(fd, KindOf(opened), rights, host, options);
   HANDLE handle = RegisterHandle(std::move(file), security && security->bInheritHandle);
   // Opening or replacing an existing file succeeds with ERROR_ALREADY_EXISTS, creating one with success.
@@ -223,20 +224,23 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
   if (!(file->rights() & share::kRead)) return Fail(ERROR_ACCESS_DENIED);
   const auto lock = file->CallLock();
-  const int fd = file->fd();
+  // Reads by offset where the position is known; else at the descriptor's own position.
+  const bool byOffset = overlapped || file->KeepsPosition();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
+  if (!overlapped && (byOffset || file->unbuffered())) offset = file->Position();
   auto* out = static_cast<char*>(buffer);
+  const off_t stableEnd = file->StableSize();
   if (file->unbuffered()) {
-    if (!overlapped) offset = lseek(fd, 0, SEEK_CUR);
     // After a short read at the end the position is unaligned; the next read still finds the end.
     struct stat st;
-    const bool atEnd = !overlapped && offset % kSectorSize != 0 && fstat(fd, &st) == 0 && offset >= st.st_size;
+    const bool atEnd = !overlapped && offset % kSectorSize != 0 &&
+                       (stableEnd >= 0 ? offset >= stableEnd : fstat(file->fd(), &st) == 0 && offset >= st.st_size);
     if (!UnbufferedTransferAllowed(buffer, length, atEnd ? 0 : offset)) return Fail(ERROR_INVALID_PARAMETER);
     // A file read front to back in pieces smaller than the window is read ahead (read_ahead.h).
     if (ReadAhead* window = overlapped ? nullptr : file->ReadAheadFor(offset, length)) {
       DWORD done = 0;
       const DWORD error = window->Read(offset, out, length, &done);
-      lseek(fd, offset + done, SEEK_SET);
+      file->SetPosition(offset + done);
       file->ReadEnded(offset + done);
       if (bytesRead) *bytesRead = done;
       return error == ERROR_SUCCESS ? TRUE : Fail(error);
@@ -244,24 +248,25 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   }
   // A direct read past the end fills the rest of the caller's buffer with zeros first: where nobody can
   // change the file, the read asks for no more than the file holds (a 4 KiB file read 64 KiB at a time).
-  const off_t stableEnd = file->StableSize();
+  // Reaching that end ends the call without a read that returns nothing, and a call that starts there
+  // reads nothing (a size of 0 tells nothing: pseudo files show it whatever they hold).
+  const bool pastEnd = stableEnd > 0 && offset >= stableEnd;
   DWORD total = 0;
-  while (total < length) {
+  while (!pastEnd && total < length) {
     std::size_t want = length - total;
     if (offset + total < stableEnd) want = std::min<std::size_t>(want, WholeSectors(stableEnd - (offset + total)));
-    const ssize_t n = file->host().Read(out + total, want, overlapped ? offset + total : -1);
+    const ssize_t n = file->host().Read(out + total, want, byOffset ? offset + total : -1);
     if (n < 0) {
       if (bytesRead) *bytesRead = total;
       return FailWithErrno(errno);
     }
     total += static_cast<DWORD>(n);
-    // Pipes and devices return what is there; files are read until the length or their end. Reaching
-    // the end of a file nobody can change ends the call without a read that returns nothing.
+    // Pipes and devices return what is there; files are read until the length or their end.
     if (n == 0 || file->kind() != FileObject::Kind::Disk) break;
     if (stableEnd >= 0 && offset + total >= stableEnd) break;
   }
   if (bytesRead) *bytesRead = total;
-  if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
+  if (byOffset && file->kind() == FileObject::Kind::Disk) file->SetPosition(offset + total);
   if (file->unbuffered()) file->ReadEnded(offset + total);
   if (total == 0 && length > 0 && file->kind() == FileObject::Kind::Pipe) return Fail(ERROR_BROKEN_PIPE);
   return TRUE;
@@ -274,16 +279,16 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   if (file->kind() == FileObject::Kind::Directory) return Fail(ERROR_INVALID_FUNCTION);
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
   const auto lock = file->CallLock();
-  const int fd = file->fd();
+  const bool byOffset = overlapped || file->KeepsPosition();
   off_t offset = overlapped ? OffsetOf(overlapped) : 0;
+  if (!overlapped && (byOffset || file->unbuffered())) offset = file->Position();
   if (file->unbuffered()) {
-    if (!overlapped) offset = lseek(fd, 0, SEEK_CUR);
     if (!UnbufferedTransferAllowed(buffer, length, offset)) return Fail(ERROR_INVALID_PARAMETER);
     // A handle that has written a few chunks front to back hands its writes to the kernel
     // (async_writer.h): the call returns once the kernel owns the data.
     if (AsyncWriter* writer = overlapped ? nullptr : file->AsyncWriterFor()) {
       if (const DWORD error = writer->Write(offset, buffer, length)) return Fail(error);
-      lseek(fd, offset + length, SEEK_SET);
+      file->SetPosition(offset + length);
       if (bytesWritten) *bytesWritten = length;
       return TRUE;
     }
@@ -293,7 +298,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   const auto* in = static_cast<const char*>(buffer);
   DWORD total = 0;
   while (total < length) {
-    const ssize_t n = file->host().Write(in + total, length - total, overlapped ? offset + total : -1);
+    const ssize_t n = file->host().Write(in + total, length - total, byOffset ? offset + total : -1);
     if (n < 0) {
       if (bytesWritten) *bytesWritten = total;
       return FailWithErrno(errno);
@@ -301,7 +306,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
     total += static_cast<DWORD>(n);
   }
   if (bytesWritten) *bytesWritten = total;
-  if (overlapped && file->kind() == FileObject::Kind::Disk) lseek(fd, offset + total, SEEK_SET);
+  if (byOffset && file->kind() == FileObject::Kind::Disk) file->SetPosition(offset + total);
   if (file->unbuffered() && !overlapped) file->WroteInOrder(total);
   return TRUE;
 }
@@ -311,19 +316,18 @@ BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
   if (!file) return FALSE;
   if (method > FILE_END) return Fail(ERROR_INVALID_PARAMETER);
   const auto lock = file->CallLock();
-  const int fd = file->fd();
   off_t base = 0;
   if (method == FILE_CURRENT) {
-    base = lseek(fd, 0, SEEK_CUR);
+    base = file->Position();
   } else if (method == FILE_END) {
     file->DrainWrites();  // queued data lengthens the file only when it lands
     struct stat st;
-    base = fstat(fd, &st) == 0 ? st.st_size : -1;
+    base = fstat(file->fd(), &st) == 0 ? st.st_size : -1;
   }
   if (base < 0) return FailWithErrno(errno == ESPIPE ? EINVAL : errno);
   const off_t target = base + distance.QuadPart;
   if (target < 0) return Fail(ERROR_NEGATIVE_SEEK);
-  if (lseek(fd, target, SEEK_SET) < 0) return FailWithErrno(errno);
+  if (!file->SetPosition(target)) return FailWithErrno(errno);
   if (newPosition) newPosition->QuadPart = target;
   return TRUE;
 }
@@ -365,7 +369,7 @@ BOOL WINAPI SetEndOfFile(HANDLE handle) {
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
   const auto lock = file->CallLock();
   file->DrainWrites();  // queued data must not land past the new end
-  const off_t position = lseek(file->fd(), 0, SEEK_CUR);
+  const off_t position = file->Position();
   if (position < 0 || ftruncate(file->fd(), position) != 0) return FailWithErrno(errno);
   return TRUE;
 }

@@ -48,8 +48,8 @@ class Probe {
   int fd_;
 };
 
-// Holds the share guards of up to two files, taken in inode order so that two movers never wait on
-// each other, and tells whether another open denies the given rights on either of them.
+// Holds the share guards of up to two files (one when both are the same file), and tells whether
+// another open denies the given rights on either of them.
 class Guards {
  public:
   Guards(const Probe& a, DWORD rightsA, const Probe* b, DWORD rightsB) {
@@ -57,16 +57,14 @@ class Guards {
     const bool haveA = a.fd() >= 0 && fstat(a.fd(), &sa) == 0;
     const bool haveB = b && b->fd() >= 0 && fstat(b->fd(), &sb) == 0 &&
                        !(haveA && sa.st_ino == sb.st_ino && sa.st_dev == sb.st_dev);
-    const bool bFirst = haveA && haveB && (sb.st_dev < sa.st_dev || (sb.st_dev == sa.st_dev && sb.st_ino < sa.st_ino));
-    if (bFirst) Take(first_, *b, rightsB);
-    if (haveA) Take(bFirst ? second_ : first_, a, rightsA);
-    if (haveB && !bFirst) Take(second_, *b, rightsB);
+    if (haveA) Take(first_, a, rightsA);
+    if (haveB) Take(second_, *b, rightsB);
   }
   bool denied() const { return denied_; }
 
  private:
   void Take(std::optional<share::Guard>& slot, const Probe& p, DWORD rights) {
-    denied_ = slot.emplace(p.fd()).Denied(rights) || denied_;
+    denied_ = slot.emplace(p.fd(), rights).denied() || denied_;
   }
   std::optional<share::Guard> first_, second_;
   bool denied_ = false;

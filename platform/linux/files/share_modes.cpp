@@ -1,7 +1,6 @@
 #include "share_modes.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +11,12 @@
 namespace winhost::share {
 namespace {
 
-// Far beyond any file this system writes; the lock bytes never touch data. The three held bytes
-// come first, then the three denied ones.
+// Far beyond any file this system writes; the lock bytes never touch data. The held bytes come first,
+// then the denied ones, each in the order delete, write, read: so the usual opens record one run of
+// neighbours (a reader that lets others read: held read, denied delete and write), one lock call.
 constexpr off_t kBase = off_t(1) << 62;
 constexpr int kBytes = 6;
-constexpr DWORD kRights[] = {kRead, kWrite, kDelete};
+constexpr DWORD kRights[] = {kDelete, kWrite, kRead};
 
 off_t HeldByte(int index) { return kBase + index; }
 off_t DeniedByte(int index) { return kBase + 3 + index; }
@@ -33,14 +33,26 @@ bool Taken(int fd, off_t first, off_t count = 1) {
   return probe.l_type != F_UNLCK;
 }
 
-bool Mark(int fd, off_t first, off_t count) {
+void Lock(int fd, short type, off_t first, off_t count) {
   struct flock lock{};
-  lock.l_type = F_RDLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = first;
   lock.l_len = count;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  fcntl(fd, F_OFD_SETLK, &lock);
 }
+
+// Records the marked bytes, each run of neighbours with one lock.
+void Record(int fd, const bool (&marked)[kBytes]) {
+  for (int i = 0; i < kBytes;) {
+    int end = i;
+    while (end < kBytes && marked[end]) ++end;
+    if (end > i) Lock(fd, F_RDLCK, kBase + i, end - i);
+    i = end + 1;
+  }
+}
+
+void Forget(int fd) { Lock(fd, F_UNLCK, kBase, kBytes); }
 
 bool DeniedBy(int fd, DWORD rights) {
   for (int i = 0; i < 3; ++i) {
@@ -51,37 +63,29 @@ bool DeniedBy(int fd, DWORD rights) {
 
 }  // namespace
 
-Guard::Guard(int fd) : fd_(fd) {
-  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-  }
+Guard::Guard(int fd, DWORD rights) : fd_(fd) {
+  bool marked[kBytes] = {};
+  for (int i = 0; i < 3; ++i) marked[i] = rights & kRights[i];
+  Record(fd_, marked);
+  denied_ = DeniedBy(fd_, rights);
 }
 
-Guard::~Guard() { flock(fd_, LOCK_UN); }
-
-bool Guard::Denied(DWORD rights) const { return DeniedBy(fd_, rights); }
+Guard::~Guard() { Forget(fd_); }
 
 DWORD Acquire(int fd, DWORD rights, DWORD shared) {
-  Guard guard(fd);
-  // Mostly nobody else has the file open: one look at all the bytes tells.
-  if (Taken(fd, kBase, kBytes)) {
-    if (DeniedBy(fd, rights)) return ERROR_SHARING_VIOLATION;
-    for (int i = 0; i < 3; ++i) {
-      if (!(shared & kRights[i]) && Taken(fd, HeldByte(i))) return ERROR_SHARING_VIOLATION;
-    }
-  }
-  // The bytes to mark, each run of neighbours with one lock.
   bool marked[kBytes];
   for (int i = 0; i < 3; ++i) {
     marked[i] = rights & kRights[i];
     marked[3 + i] = !(shared & kRights[i]);
   }
-  for (int i = 0; i < kBytes;) {
-    int end = i;
-    while (end < kBytes && marked[end]) ++end;
-    if (end > i) Mark(fd, kBase + i, end - i);
-    i = end + 1;
-  }
-  return ERROR_SUCCESS;
+  Record(fd, marked);
+  // Mostly nobody else has the file open: one look at all the bytes tells.
+  if (!Taken(fd, kBase, kBytes)) return ERROR_SUCCESS;
+  bool conflict = DeniedBy(fd, rights);
+  for (int i = 0; i < 3 && !conflict; ++i) conflict = !(shared & kRights[i]) && Taken(fd, HeldByte(i));
+  if (!conflict) return ERROR_SUCCESS;
+  Forget(fd);
+  return ERROR_SHARING_VIOLATION;
 }
 
 DWORD RemoveUnlessDenied(const std::string& host, int openFlags, int (*remove)(const char*)) {
@@ -89,8 +93,8 @@ DWORD RemoveUnlessDenied(const std::string& host, int openFlags, int (*remove)(c
   DWORD result = ERROR_SUCCESS;
   {
     std::optional<Guard> guard;
-    if (fd >= 0) guard.emplace(fd);
-    if (guard && guard->Denied(kDelete)) {
+    if (fd >= 0) guard.emplace(fd, kDelete);
+    if (guard && guard->denied()) {
       result = ERROR_SHARING_VIOLATION;
     } else if (remove(host.c_str()) != 0) {
       result = ErrorFromErrno(errno);

@@ -5,8 +5,9 @@
 // reserved bytes far past any real end of file: one byte per right it holds (read, write, delete) and
 // one per right it denies to others. A new open, a deletion or a replacement tests those bytes; the
 // locks belong to the open file description, so they are seen by every process and vanish when the
-// last descriptor of that open is closed, also when a process dies. A short flock() around test-and-record
-// keeps two openers from passing each other.
+// last descriptor of that open is closed, also when a process dies. Every party records first and tests
+// after: of two opens that exclude each other, the later test sees the earlier record, so they can
+// never both pass (at worst two that race both fail, as one of them would on Windows).
 #include <windows.h>
 
 #include <string>
@@ -23,19 +24,21 @@ constexpr DWORD kDelete = FILE_SHARE_DELETE;
 // Files whose file system has no such locks are not tracked.
 DWORD Acquire(int fd, DWORD rights, DWORD shared);
 
-// Holds the file's share lock while a deletion or replacement checks and acts.
+// Records `rights` on fd, a probe of the file, while a deletion or replacement checks and acts: an open
+// that denies one of them meanwhile fails.
 class Guard {
  public:
-  explicit Guard(int fd);
+  Guard(int fd, DWORD rights);
   ~Guard();
   Guard(const Guard&) = delete;
   Guard& operator=(const Guard&) = delete;
 
-  // True when another open of the file denies one of `rights` to others.
-  bool Denied(DWORD rights) const;
+  // True when another open of the file denies one of the rights to others.
+  bool denied() const { return denied_; }
 
  private:
   int fd_;
+  bool denied_;
 };
 
 // Removes the name with `remove` (unlink, rmdir) unless another open of the file denies deleting it:

@@ -35,7 +35,9 @@ TransferBuffer::TransferBuffer(std::size_t size) : data_(nullptr), size_(size) {
       }
     }
   }
-  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Faulted in at once: a stream goes round all of it sooner or later, and how far it has gone at a
+  // given moment (how far the disk lags) no longer shows in the process's memory.
+  void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (mapped != MAP_FAILED) data_ = static_cast<char*>(mapped);
 }
 

@@ -28,6 +28,13 @@ std::string Describe(int error) {
   return std::strerror(error);
 }
 
+// A file of ours with the owner's read bit is readable (an access list's owner entry is those bits), so
+// only other files cost the kernel a look.
+bool OwnerMayRead(const struct stat& info) {
+  static const uid_t user = getuid();
+  return info.st_uid == user && (info.st_mode & S_IRUSR);
+}
+
 class Scanner {
  public:
   Scanner(SourceTree& tree, const FileIdentity& excluded) : tree_(tree), excluded_(excluded) {}
@@ -128,7 +135,8 @@ class Scanner {
       ++tree_.folders;
     } else {
       entry.size = static_cast<uint64_t>(info.st_size);
-      if (faccessat(folder, name.c_str(), R_OK, 0) != 0) Problem(entry, "cannot be read (" + Describe(errno) + ")");
+      if (!OwnerMayRead(info) && faccessat(folder, name.c_str(), R_OK, 0) != 0)
+        Problem(entry, "cannot be read (" + Describe(errno) + ")");
       if (excluded_.set && info.st_dev == excluded_.device && info.st_ino == excluded_.inode)
         Problem(entry, "the image to write is this very file (a link to it)");
       if (entry.size > KYUDF_MAX_FILE_SIZE)
