@@ -22,10 +22,15 @@ WineMachine::WineMachine(const std::string& Bin) : bin(Bin)
     if (RunHost({"cp", "-al", templ, prefix}).exitCode != 0) throw std::runtime_error("cannot copy the prefix");
     for (const char* reg : {"system.reg", "user.reg", "userdef.reg"})
         RunHost({"cp", "--remove-destination", templ + "/" + reg, prefix + "/" + reg});
-    // One session for the machine's whole life: a wineserver that ends between two programs (after
-    // three idle seconds, easily reached on a loaded host) makes the next program start a new
-    // session, whose wineboot carries out the pending renames and run-once commands as a restart
-    // would. The server detaches; its output goes nowhere, so that RunHost does not wait for it.
+    StartSession();
+}
+
+// One session until the next restart: a wineserver that ends between two programs (after three
+// idle seconds, easily reached on a loaded host) makes the next program start a new session, whose
+// wineboot carries out the pending renames and run-once commands as a restart would. The server
+// detaches; its output goes nowhere, so that RunHost does not wait for it.
+void WineMachine::StartSession()
+{
     RunHost({"sh", "-c", "exec \"$0\" -p600 </dev/null >/dev/null 2>&1", WineServer}, WineEnv());
 }
 
@@ -60,10 +65,14 @@ std::string WineMachine::HostPath(const std::string& windowsPath) const
     return (drive == 'z' ? std::string() : prefix + "/dosdevices/" + drive + ":") + rest;
 }
 
+// wineboot -r carries out the pending renames and run-once commands; then the session ends (the
+// server would otherwise linger for its 600 s) and the next one begins.
 void WineMachine::Restart()
 {
     RunHost({WineLoader, "wineboot", "-r"}, WineEnv());
+    RunHost({WineServer, "-k"}, WineEnv());
     RunHost({WineServer, "-w"}, WineEnv());
+    StartSession();
 }
 
 std::vector<std::string> WineMachine::WineEnv() const

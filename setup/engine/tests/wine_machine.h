@@ -21,6 +21,7 @@ class WineMachine : public Machine {
     void Restart() override;
 
   private:
+    void StartSession();
     std::vector<std::string> WineEnv() const;
 
     std::string bin;
