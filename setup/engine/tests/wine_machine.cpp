@@ -34,10 +34,16 @@ void WineMachine::StartSession()
     RunHost({"sh", "-c", "exec \"$0\" -p600 </dev/null >/dev/null 2>&1", WineServer}, WineEnv());
 }
 
-WineMachine::~WineMachine()
+// Ends the session's programs and waits for its server to go.
+void WineMachine::EndSession()
 {
     RunHost({WineServer, "-k"}, WineEnv());
     RunHost({WineServer, "-w"}, WineEnv());
+}
+
+WineMachine::~WineMachine()
+{
+    EndSession();
     RunHost({"rm", "-rf", dir});
 }
 
@@ -70,8 +76,7 @@ std::string WineMachine::HostPath(const std::string& windowsPath) const
 void WineMachine::Restart()
 {
     RunHost({WineLoader, "wineboot", "-r"}, WineEnv());
-    RunHost({WineServer, "-k"}, WineEnv());
-    RunHost({WineServer, "-w"}, WineEnv());
+    EndSession();
     StartSession();
 }
 

@@ -22,6 +22,7 @@ class WineMachine : public Machine {
 
   private:
     void StartSession();
+    void EndSession();
     std::vector<std::string> WineEnv() const;
 
     std::string bin;
