@@ -256,6 +256,38 @@ TEST_F(UnbufferedTest, FileSystemsWithoutDirectIoFallBackToBuffered) {
   CloseHandle(h);
 }
 
+TEST_F(UnbufferedTest, SmallFilesThatOnlyThisHandleReadsComeThroughTheCache) {
+  // Only a file of at most 1 MiB, read and not written by the handle, with writers denied, is read
+  // through the page cache; the handle keeps the unbuffered rules.
+  struct Case {
+    std::size_t size;
+    DWORD access, share;
+    bool direct;
+  } cases[] = {
+      {4096, GENERIC_READ, FILE_SHARE_READ, false},
+      {1 << 20, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, false},
+      {(1 << 20) + 4096, GENERIC_READ, FILE_SHARE_READ, true},
+      {4096, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {4096, GENERIC_READ | GENERIC_WRITE, 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes(c.size, 'c');
+    test::WriteHostFile(HostC("io/source.bin"), bytes);
+    HANDLE h = Open(R"(C:\io\source.bin)", c.access, c.share, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.size;
+    EXPECT_EQ(LookupHandleAs<FileObject>(h)->host().direct(), c.direct) << c.size << " " << c.share;
+    std::string read;
+    for (DWORD n = 1; n > 0;) {
+      ASSERT_TRUE(ReadFile(h, block_, 65536, &n, nullptr)) << c.size;
+      read.append(block_, n);
+    }
+    EXPECT_EQ(read, bytes) << c.size;
+    EXPECT_FALSE(ReadFile(h, block_ + 1, 512, &n_, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    CloseHandle(h);
+  }
+}
+
 TEST(MemoryTest, VirtualAllocGivesAlignedZeroedPages) {
   auto* p = static_cast<unsigned char*>(VirtualAlloc(nullptr, 100000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   ASSERT_NE(p, nullptr);

@@ -83,7 +83,8 @@ off_t FileObject::StableSize() const {
 }
 
 ReadAhead* FileObject::ReadAheadFor(off_t offset, DWORD length) {
-  if (StableSize() < 0 || offset != nextInOrder_) return nullptr;
+  // A descriptor that reads through the page cache has the kernel's read-ahead.
+  if (StableSize() < 0 || !host_.direct() || offset != nextInOrder_) return nullptr;
   if (!reader_) {
     // A read that reaches the end of the file at once goes straight into the caller's buffer.
     if (offset + static_cast<off_t>(length) >= sizeAtOpen_) return nullptr;

@@ -80,6 +80,16 @@ int OpenHost(const std::string& path, int creation, mode_t mode, bool needRead, 
   return fd;
 }
 
+// A small file that a handle only reads, and that nobody may write while it is open, is read through the
+// page cache even when the handle is unbuffered: the kernel reads it from the disk with one request
+// either way, and bytes that are in the cache already (udfimage has its small sources read ahead) are
+// not read again. The handle keeps the unbuffered rules; the bytes are the same.
+constexpr off_t kCachedReadLimit = 1 << 20;
+
+bool ReadsThroughCache(const struct stat& st, DWORD rights, DWORD shared) {
+  return S_ISREG(st.st_mode) && rights == share::kRead && !(shared & share::kWrite) && st.st_size <= kCachedReadLimit;
+}
+
 // Makes transfers block, as on Windows, and bypasses the page cache for an unbuffered handle where the
 // file system allows it (tmpfs and some overlays refuse O_DIRECT; those handles stay buffered and only
 // the alignment rules remain). Returns whether the descriptor is direct.
@@ -185,11 +195,12 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
       return INVALID_HANDLE_VALUE;
     }
   }
+  const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
   const bool unbuffered = (flags & FILE_FLAG_NO_BUFFERING) && !S_ISDIR(opened.st_mode);
-  const bool direct = SetStatusFlags(fd, extra, unbuffered && S_ISREG(opened.st_mode));
+  const bool direct = SetStatusFlags(fd, extra, unbuffered && S_ISREG(opened.st_mode) &&
+                                                    !ReadsThroughCache(opened, rights, shared));
   // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
   // neither do devices and pipes (NUL is shared by everyone).
-  const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
   const bool tracked = rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
   if (const DWORD error = tracked ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
     close(fd);

@@ -9,6 +9,7 @@
 #include "drive_display.h"
 #include "drive_output.h"
 #include "progress.h"
+#include "source_prefetch.h"
 #include "tamberlin/Tamberlin.h"
 
 namespace {
@@ -39,49 +40,28 @@ std::string Describe(int code) {
 // UTF-16 paths; the scan has checked every name below the root, not the root's own path).
 class SourcePaths {
  public:
-  explicit SourcePaths(const SourceTree& tree) : tree_(tree) {
+  explicit SourcePaths(const SourceTree& tree) : tree_(tree), folders_(tree) {
     try {
       (void)tree.root.u16string();
       rootIsUtf8_ = true;
     } catch (const std::exception&) {
     }
   }
-  ~SourcePaths() { CloseFolder(); }
 
   std::u16string Of(int index) {
     const SourceEntry& entry = tree_.entries[index];
     std::string path = tree_.PathOf(index);
-    if ((path.size() >= PATH_MAX || !rootIsUtf8_) && OpenFolder(entry.parent))
-      path = "/proc/self/fd/" + std::to_string(folder_) + "/" + entry.name;
+    if (path.size() >= PATH_MAX || !rootIsUtf8_) {
+      if (const int folder = folders_.Open(entry.parent); folder >= 0)
+        path = "/proc/self/fd/" + std::to_string(folder) + "/" + entry.name;
+    }
     return std::filesystem::path(path).u16string();
   }
 
  private:
-  // Opens a folder of the tree by walking down from the root, one name at a time.
-  bool OpenFolder(int index) {
-    if (folder_ >= 0 && folderIndex_ == index) return true;
-    CloseFolder();
-    std::vector<int> chain;
-    for (int at = index; at >= 0; at = tree_.entries[at].parent) chain.push_back(at);
-    int folder = open(tree_.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (auto it = chain.rbegin(); folder >= 0 && it != chain.rend(); ++it) {
-      const int next = openat(folder, tree_.entries[*it].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      close(folder);
-      folder = next;
-    }
-    folder_ = folder;
-    folderIndex_ = index;
-    return folder_ >= 0;
-  }
-  void CloseFolder() {
-    if (folder_ >= 0) close(folder_);
-    folder_ = -1;
-  }
-
   const SourceTree& tree_;
+  FolderCursor folders_;
   bool rootIsUtf8_ = false;
-  int folder_ = -1;
-  int folderIndex_ = -1;
 };
 
 class ImageWriter {
@@ -198,9 +178,11 @@ class ImageWriter {
   bool WriteContents(std::string* error) {
     Progress progress(tree_.dataBytes, tree_.files, options_.progress);
     SourcePaths paths(tree_);
+    SourcePrefetch prefetch(tree_);
     uint64_t files = 0;
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
       if (tree_.entries[i].isFolder) continue;
+      prefetch.Reached(i);
       const std::u16string source = paths.Of(static_cast<int>(i));
       if (const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i])) {
         progress.Finish();

@@ -202,3 +202,24 @@ SourceTree ScanSourceTree(const fs::path& root, const FileIdentity& excluded) {
   Scanner(tree, excluded).ScanFolder(folder, -1);
   return tree;
 }
+
+int FolderCursor::Open(int index) {
+  if (fd_ >= 0 && index_ == index) return fd_;
+  Close();
+  std::vector<int> chain;
+  for (int at = index; at >= 0; at = tree_.entries[at].parent) chain.push_back(at);
+  int folder = open(tree_.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (auto it = chain.rbegin(); folder >= 0 && it != chain.rend(); ++it) {
+    const int next = openat(folder, tree_.entries[*it].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(folder);
+    folder = next;
+  }
+  fd_ = folder;
+  index_ = index;
+  return fd_;
+}
+
+void FolderCursor::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}

@@ -43,3 +43,24 @@ struct SourceTree {
 
 // Reads the tree below `root`. A source file that is `excluded` is a problem.
 SourceTree ScanSourceTree(const std::filesystem::path& root, const FileIdentity& excluded);
+
+// One folder of a tree open at a time, reached by walking down from the root one name at a time (so
+// folders whose path is longer than the host takes are reached too). Not for sharing between threads.
+class FolderCursor {
+ public:
+  explicit FolderCursor(const SourceTree& tree) : tree_(tree) {}
+  ~FolderCursor() { Close(); }
+  FolderCursor(const FolderCursor&) = delete;
+  FolderCursor& operator=(const FolderCursor&) = delete;
+
+  // The descriptor of folder `index` (-1: the root), or -1 when it cannot be opened. It stays open until
+  // another folder is asked for.
+  int Open(int index);
+
+ private:
+  void Close();
+
+  const SourceTree& tree_;
+  int fd_ = -1;
+  int index_ = -1;
+};
