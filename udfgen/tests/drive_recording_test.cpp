@@ -25,7 +25,7 @@ struct RecordingCase {
   std::vector<std::string> options;  // udfimage options
   const char* medium;                // udfimage's medium line
   Steps steps;                       // every command the drive received, as steps (see Steps below)
-  std::string content;               // what the medium holds before (empty: blank)
+  std::string content = {};          // what the medium holds before (empty: blank)
 };
 
 // The steps the sequences are made of: a command's opening CDB bytes, as many as tell its purpose
@@ -423,8 +423,9 @@ TEST_P(DriveRefusalTest, ToldOnce) {
   ASSERT_NE(std::string::npos, at) << recorded.output;
   EXPECT_EQ(std::string::npos, recorded.output.find("udfimage:", at + 1)) << recorded.output;
   // A refusal comes before any data.
-  if (c.status == 2)
+  if (c.status == 2) {
     for (const std::string& line : machine.Commands('E')) EXPECT_FALSE(StartsWith(line, kWrite)) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveRefusalTest, testing::ValuesIn(kRefusals),

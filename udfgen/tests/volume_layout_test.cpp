@@ -300,7 +300,9 @@ TEST_F(VolumeLayout, SizeIsEnforcedOnceBeforeTheStart) {
       ASSERT_NE(0u, EnforceVolumeSize(generator, uint64_t{600} * 2048));
     }
     EXPECT_EQ(refused, EnforceVolumeSize(generator, uint64_t{700} * 2048));
-    if (!afterData) ASSERT_EQ(0, WriteAndClose(file, "x"));
+    if (!afterData) {
+      ASSERT_EQ(0, WriteAndClose(file, "x"));
+    }
     ASSERT_EQ(0, FlushGenerator(generator));
     // Every anchor points at the one tail there is.
     const uint32_t total = static_cast<uint32_t>(sink.size / 2048);
