@@ -8,6 +8,17 @@
 # Only the 64-bit loader is used: 32-bit programs cannot run on these machines.
 set -euo pipefail
 
+# Wine places its own memory where the kernel leaves room, and Debian's Wine has no preloader to
+# reserve that room first, so under the kernel's address space randomisation a Wine program can fail
+# now and then for no reason of its own. Seen on these machines: 3 of 8,200 runs of one "reg query"
+# ended with exit code 1 and no output, and whole test runs lost a Wine test to a page fault, a
+# staging folder left behind or a registry value read back as missing. Everything below runs with
+# the layout fixed; the programs it starts, and theirs, inherit the setting.
+if [ -z "${WINE_RUN_FIXED_LAYOUT:-}" ]; then
+  export WINE_RUN_FIXED_LAYOUT=1
+  exec setarch -R "$0" "$@"
+fi
+
 export WINE=${WINE:-/usr/lib/wine/wine64}
 export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=${WINEDEBUG:--all}

@@ -10,6 +10,14 @@ namespace {
 const char* const WineLoader = "/usr/lib/wine/wine64";
 const char* const WineServer = "/usr/lib/wine/wineserver";
 
+// A Wine program with the address space layout fixed, as wine-run.sh runs them (the reason is
+// there); the programs it starts inherit the setting.
+std::vector<std::string> WineCommand(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"setarch", "-R", WineLoader});
+    return args;
+}
+
 }  // namespace
 
 WineMachine::WineMachine(const std::string& Bin) : bin(Bin)
@@ -49,14 +57,14 @@ WineMachine::~WineMachine()
 
 RunResult WineMachine::Run(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = {WineLoader, bin + "/" + program + ".exe"};
+    std::vector<std::string> argv = WineCommand({bin + "/" + program + ".exe"});
     argv.insert(argv.end(), args.begin(), args.end());
     return RunHost(argv, WineEnv());
 }
 
 RunResult WineMachine::RunPath(const std::string& windowsPath, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = {WineLoader, windowsPath};
+    std::vector<std::string> argv = WineCommand({windowsPath});
     argv.insert(argv.end(), args.begin(), args.end());
     return RunHost(argv, WineEnv());
 }
@@ -75,7 +83,7 @@ std::string WineMachine::HostPath(const std::string& windowsPath) const
 // server would otherwise linger for its 600 s) and the next one begins.
 void WineMachine::Restart()
 {
-    RunHost({WineLoader, "wineboot", "-r"}, WineEnv());
+    RunHost(WineCommand({"wineboot", "-r"}), WineEnv());
     EndSession();
     StartSession();
 }
