@@ -1,8 +1,6 @@
 #include "image_maker.h"
 
-#include <fcntl.h>
 #include <limits.h>
-#include <unistd.h>
 
 #include <vector>
 

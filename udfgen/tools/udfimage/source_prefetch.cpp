@@ -53,16 +53,16 @@ void SourcePrefetch::Run() {
   };
   std::deque<Issued> ahead;  // read ahead, not yet taken by the writer
   uint64_t aheadBytes = 0;
+  const auto forgetTaken = [&] {
+    while (!ahead.empty() && ahead.front().index < writerAt_) {
+      aheadBytes -= ahead.front().bytes;
+      ahead.pop_front();
+    }
+  };
   FolderCursor folders(tree_);
   for (std::size_t i = 0; i < tree_.entries.size() && !stop_; ++i) {
     const SourceEntry& entry = tree_.entries[i];
     if (entry.isFolder || entry.size == 0 || entry.size > kLargest) continue;
-    const auto forgetTaken = [&] {
-      while (!ahead.empty() && ahead.front().index < writerAt_) {
-        aheadBytes -= ahead.front().bytes;
-        ahead.pop_front();
-      }
-    };
     forgetTaken();
     if (!ahead.empty() && (ahead.size() >= kAheadFiles || aheadBytes + entry.size > kAheadBytes)) {
       // Full: wait until the writer has taken half of it.
