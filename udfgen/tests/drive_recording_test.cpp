@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drive_machine.h"
@@ -144,7 +145,8 @@ const RecordingCase kCases[] = {
            {kWrite},
            CloseSequential(kCloseSession),
            kEjectAndReload})},
-    // Quick-formatted to restricted overwrite, identified again as 0x13, then written in whole packets.
+    // Quick-formatted to restricted overwrite, identified again as 0x13 (its formatted area still
+    // empty), grown before writing, written in whole packets and its session closed.
     {"DvdRwFormattedToRestrictedOverwrite",
      "--profile DVD-RW",
      {},
@@ -155,7 +157,7 @@ const RecordingCase kCases[] = {
            kIdentify,
            {kFormatCapacities},
            kSpeedAndCalibration,
-           {kWrite, kSync},
+           {kFormat, kUnitReady, kWrite, kSync, kCloseSession, kStopImmediate},
            kEjectAndReload})},
     // Without the incremental feature: disc at once, the whole track reserved first.
     {"DvdRwDiscAtOnce",
@@ -317,13 +319,18 @@ std::string Listed(const Steps& steps) {
   return text;
 }
 
-class DriveRecordingTest : public testing::TestWithParam<RecordingCase> {};
+// Each medium in a lenient drive and in a strict one, which is as hard as real drives are: a power-on
+// unit attention, no SEND OPC INFORMATION, SET CD SPEED for CD media only, an adapter that wants
+// buffers aligned to 512 bytes (usb-storage). The command sequence is the same: refused optional
+// commands and a command sent again after a unit attention are one step each.
+class DriveRecordingTest : public testing::TestWithParam<std::tuple<RecordingCase, bool>> {};
 
 TEST_P(DriveRecordingTest, RecordedAndReadBack) {
-  const RecordingCase& c = GetParam();
+  const auto& [c, strict] = GetParam();
   DriveMachine machine;
   ASSERT_TRUE(machine.created());
-  const RunResult added = machine.AddDrive('E', c.drive, "", c.content);
+  const std::string drive = std::string(c.drive) + (strict ? " --strict --alignment-mask 511" : "");
+  const RunResult added = machine.AddDrive('E', drive, "", c.content);
   ASSERT_EQ(0, added.status) << added.output;
 
   Tree tree{"DISC", {"docs", "docs/deep"}, {}};
@@ -352,8 +359,11 @@ TEST_P(DriveRecordingTest, RecordedAndReadBack) {
   check.CheckSevenZip(image, tree, check.temp / "7zip");
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, DriveRecordingTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Media, DriveRecordingTest, testing::Combine(testing::ValuesIn(kCases), testing::Bool()),
+                         [](const testing::TestParamInfo<DriveRecordingTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).id) +
+                                  (std::get<1>(info.param) ? "_Strict" : "_Lenient");
+                         });
 
 // udfimage refuses a drive or medium that cannot take the image before it writes anything (exit 2),
 // and abandons a recording that fails (exit 1); either way the error is told once, in words.

@@ -173,8 +173,15 @@ std::vector<uint8_t> Medium::FormatCapacities() const {
         kind = background_ == BackgroundFormat::None ? 1 : 2;
         break;
       case Recording::RestrictedOverwrite:
-        blocks = formatted_;
-        kind = 2;
+        // Quick-formatted without a size (intermediate, nothing formatted yet): the disc reads as
+        // unformatted with its maximum capacity, until it is grown or its session closed.
+        if (intermediate_ && formatted_ == 0) {
+          blocks = capacity_;
+          kind = 1;
+        } else {
+          blocks = formatted_;
+          kind = 2;
+        }
         break;
       case Recording::Random:
         blocks = formatted_ ? formatted_ : offered.empty() ? capacity_ : offered.front().blocks;
