@@ -47,7 +47,7 @@ class Device {
   std::string folder_;  // recorders/<x>; empty for a disk
   mmc::DriveConfig config_;
   mmc::FaultScript faults_;
-  std::unique_ptr<class HostSgIo> host_;  // a real drive
+  std::shared_ptr<class HostSgIo> host_;  // a real drive
   mmc::DriveState diskState_;             // a disk keeps nothing
   mmc::MemoryImage diskImage_;
 };

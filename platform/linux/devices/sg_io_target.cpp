@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 namespace winhost::devices {
 namespace {
@@ -22,6 +26,21 @@ uint32_t ReadNumber(const std::string& path, uint32_t otherwise) {
   std::ifstream in(path);
   uint64_t v = 0;
   return in >> v && v <= 0xFFFFFFFFu ? static_cast<uint32_t>(v) : otherwise;
+}
+
+// The sysfs folder of the block queue behind an opened node: a block device's own, or for a SCSI
+// generic node the queue of the block device on the same SCSI device.
+std::string QueueFolder(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return "";
+  const std::string numbers = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+  if (S_ISBLK(st.st_mode)) return "/sys/dev/block/" + numbers + "/queue/";
+  if (!S_ISCHR(st.st_mode)) return "";
+  const std::string blocks = "/sys/dev/char/" + numbers + "/device/block/";
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(blocks, ignored))
+    return "/sys/class/block/" + entry.path().filename().string() + "/queue/";
+  return "";
 }
 
 }  // namespace
@@ -67,16 +86,21 @@ uint32_t WindowsErrorOfTransport(unsigned hostStatus, unsigned driverStatus) {
   return 0;
 }
 
-uint32_t HostSgIo::Open(const std::string& device, std::unique_ptr<HostSgIo>* out) {
+uint32_t HostSgIo::Open(const std::string& device, std::shared_ptr<HostSgIo>* out) {
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<HostSgIo>> opened;
+  const std::lock_guard<std::mutex> held(lock);
+  if ((*out = opened[device].lock())) return 0;
   // Without O_NONBLOCK the sr driver refuses an open when there is no disc in the drive.
-  int fd = open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int flags = O_NONBLOCK | O_CLOEXEC | O_EXCL;
+  int fd = open(device.c_str(), O_RDWR | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(device.c_str(), O_RDONLY | flags);
   if (fd < 0) return errno == ENOENT ? 2 : WindowsErrorOfErrno(errno);
   out->reset(new HostSgIo(fd));
-  const std::string name = device.substr(device.find_last_of('/') + 1);
-  const std::string queue = "/sys/class/block/" + name + "/queue/";
+  const std::string queue = QueueFolder(fd);
   (*out)->maxTransfer_ = ReadNumber(queue + "max_sectors_kb", 64) * 1024;
   (*out)->alignmentMask_ = ReadNumber(queue + "dma_alignment", 0);
+  opened[device] = *out;
   return 0;
 }
 

@@ -93,7 +93,7 @@ int Tray(const Args& given, bool open) {
   if (!OpenDrive(letter, &d, &error)) return Fail("drive: " + error);
   const std::string verb = open ? "eject" : "load";
   if (!d.config.hostDevice.empty()) {
-    std::unique_ptr<devices::HostSgIo> host;
+    std::shared_ptr<devices::HostSgIo> host;
     if (const uint32_t e = devices::HostSgIo::Open(d.config.hostDevice, &host)) {
       return Fail("drive: cannot open " + d.config.hostDevice + " (error " + std::to_string(e) + ")");
     }

@@ -223,7 +223,8 @@ uint64_t CurrentFileTime();
 
 // Media identification and the preparation steps.
 const WCHAR* ProfileName(uint32_t profile);
-int IdentifyMedia(DriveRecorder* recorder);
+// With `announce`, the profile is notified (2) once read, also when the medium is then refused.
+int IdentifyMedia(DriveRecorder* recorder, bool announce);
 uint32_t ReadDriveCapabilities(DriveDevice* device);
 int ReadDriveIdentity(DriveRecorder* recorder, WCHAR** identity);
 // SetWriteSpeed: set, report and calibrate (OPC); set and report; set silently.

@@ -66,12 +66,8 @@ int RecorderPrepareMedia(DriveRecorder* recorder) {
   int changes = 0;
   int identified;
   recorder->device->mediumChanged = 0;
-  while ((identified = IdentifyMedia(recorder)) == 0) {
-    if (first) {
-      const MediaProfileNote note = {recorder->profile, ProfileName(recorder->profile)};
-      Notify(recorder, NotifyMediaProfile, reinterpret_cast<uintptr_t>(&note));
-      first = false;
-    }
+  while ((identified = IdentifyMedia(recorder, first)) == 0) {
+    first = false;
     MediaStatus status = MediaStatus::Ready;
     if (const int error = recorder->strategy->status(recorder, &status)) return error;
     // The drive told of a medium change meanwhile: what was learned may be of the medium before.
