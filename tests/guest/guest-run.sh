@@ -4,7 +4,8 @@
 # command runs the host's own programs and build against the guest kernel's real drivers.
 #
 #   guest-run.sh [OPTIONS] [--] COMMAND [ARGS...]
-#     --cd NAME=[IMAGE]        an optical drive on virtio-scsi, with IMAGE (read-only) or an empty tray
+#     --cd NAME=[IMAGE]        an optical drive on virtio-scsi, with IMAGE (read-only) or an empty tray;
+#                              IMAGE sparse:SIZE is a new image of zeros (QEMU: over 800 MB a DVD)
 #     --usb-cd NAME=[IMAGE]    an optical drive behind usb-storage (usb-bot on xHCI), likewise
 #     --disk NAME=IMAGE        a virtio-blk disk holding IMAGE, read-only
 #     --usb-disk NAME=IMAGE    a disk behind usb-storage holding IMAGE, read-only
@@ -66,7 +67,10 @@ for ((k = 0; k < ${#drives[@]}; k += 2)); do
   kind=${drives[k]} spec=${drives[k + 1]}
   name=${spec%%=*} image=${spec#*=}
   [[ "$spec" == *=* && "$name" =~ ^[A-Za-z0-9_-]+$ ]] || { echo "guest-run: $kind wants NAME=IMAGE, not $spec" >&2; exit 125; }
-  if [ -n "$image" ]; then
+  if [[ "$image" == sparse:* ]]; then
+    truncate -s "${image#sparse:}" "$io/$name.img" || exit 125
+    image=$io/$name.img
+  elif [ -n "$image" ]; then
     [ -r "$image" ] || { echo "guest-run: cannot read $image" >&2; exit 125; }
     image=$(realpath "$image")
   fi

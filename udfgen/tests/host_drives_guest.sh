@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Host drives through the Linux kernel's own sr and sg drivers, in a guest (tests/guest): QEMU's
+# emulated drives on virtio-scsi and behind usb-storage, one holding a DVD-ROM and one empty each,
+# each added to a machine with `winhost drive add --device` and recorded onto with udfimage --drive.
+# What must come out: the drive's identity and the medium as udfimage tells them, the refusal of the
+# read-only disc and of the empty tray, and the alignment the USB transport asks for (511).
+# Usage (in the guest): host_drives_guest.sh WINHOST UDFIMAGE
+set -u
+winhost=$1 udfimage=$2
+failures=0
+expect() {  # expect WHAT TEXT OUTPUT
+  if [[ "$3" == *"$2"* ]]; then echo "  ok: $1"; else echo "  FAILED: $1: no \"$2\""; failures=$((failures + 1)); fi
+}
+
+dmesg | grep -E '\] sr [0-9:]+: \[sr[0-9]+\]'
+mkdir -p /tmp/tree && echo "recorded in a guest" > /tmp/tree/readme.txt
+"$winhost" create /tmp/machine --arch x86 --version 6.1 >/dev/null || exit 1
+
+# NAME  what udfimage must say  the adapter's alignment mask
+while read -r name refusal alignment; do
+  device=$(readlink -f "/dev/guest/$name")
+  echo "== $name: $device"
+  "$winhost" drive /tmp/machine add E --device "$device" || { failures=$((failures + 1)); continue; }
+  shown=$("$winhost" drive /tmp/machine show E 2>&1)
+  echo "$shown" | grep -E 'host drive|adapter'
+  output=$("$winhost" run /tmp/machine -- "$udfimage" --drive E: /tmp/tree 2>&1)
+  status=$?
+  echo "$output"
+  expect "udfimage exits 2" "status 2" "status $status"
+  expect "the drive's identity" "drive: QEMU QEMU CD-ROM" "$output"
+  case "$refusal" in
+    read-only)
+      expect "the medium" "medium: DVD-ROM (profile 0010)" "$output"
+      expect "the refusal" "the medium is not writable; nothing written" "$output" ;;
+    empty)
+      expect "the refusal" "there is no medium in the drive; nothing written" "$output" ;;
+  esac
+  expect "the adapter's alignment" "alignment mask $alignment" "$shown"
+  rm -rf /tmp/machine/recorders/e
+done <<'DRIVES'
+scsi-dvd read-only 0x3
+scsi-empty empty 0x3
+usb-dvd read-only 0x1FF
+usb-empty empty 0x1FF
+DRIVES
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
