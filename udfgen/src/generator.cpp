@@ -137,7 +137,8 @@ int FlushGenerator(UdfGenerator* generator) {
   if (const int result = generator->tree.WriteDirectories(output, generator->encoding)) return result;
   if (const int result = WriteFileSet(generator)) return result;
   if (const int result = WriteVolumeTail(generator)) return result;
-  return output.Finish();
+  if (const int result = output.Finish()) return result;
+  return generator->enforcedDataEnd == 0 ? PlaceFirstAnchor(generator) : 0;
 }
 
 uint64_t GeneratorOverhead(const UdfGenerator* generator) {

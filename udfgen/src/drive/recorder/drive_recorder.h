@@ -181,6 +181,9 @@ void RecorderFree(DriveRecorder* recorder);
 int RecorderPrepareMedia(DriveRecorder* recorder);
 int RecorderWrite(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
 int RecorderSkip(DriveRecorder* recorder, uint64_t length, uint64_t* accounted);
+// Writes one 2048-byte block again at an address already passed, on media written anywhere (the
+// overwrite strategies); elsewhere it does nothing. 0 or -23.
+int RecorderPlaceBlock(DriveRecorder* recorder, uint32_t address, const uint8_t* block);
 int RecorderFinish(DriveRecorder* recorder);
 int RecorderAbandon(DriveRecorder* recorder);
 
