@@ -214,6 +214,17 @@ const EdgeCase kCases[] = {
      {"BB 00"},
      {"54 "},
      0},
+    // Disc at once without an expected size reserves all the free space (here 256 blocks) and fills
+    // what the recording leaves of it with zeros, as a drive closes only a whole track.
+    {"DiscAtOnceWithoutExpectedSize",
+     "--profile DVD-RW --missing-features 0x0021",
+     "",
+     "READ_TRACK_INFORMATION * patch 16=0,17=0,18=1,19=0\n",
+     {"record", "0x4E", "unsized", "write:65536", "finish"},
+     {"notify 15 0", "RecorderWrite 65536 = 0", "RecorderFinish = 0"},
+     {"53 00 00 00 00 00 00 01 00 00  GOOD", "2A 00 00 00 00 E0 00 00 20 00  GOOD", "35 02"},
+     {},
+     0},
     // NOT READY for a cause that does not pass (here an incompatible medium) is no operation in
     // progress: the format's wait ends at once, reporting the drive's own sense.
     {"NotReadyThatDoesNotPass",

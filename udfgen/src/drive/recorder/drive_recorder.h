@@ -148,6 +148,7 @@ struct DriveRecorder {
   uint32_t writeSpeed = 0;       // kB/s, 0 until chosen
   uint32_t reservationSize = 0;  // blocks
   uint32_t expectedSize = 0;     // blocks, 0 when unknown
+  uint32_t reservedEnd = 0;      // disc at once: the address after the reserved track
   uint32_t trackNumber = 0;
   uint32_t nextWritable = 0;
   uint32_t freeBlocks = 0;

@@ -105,6 +105,7 @@ int ReserveTrack(DriveRecorder* recorder) {
     recorder->reservationSize = recorder->expectedSize == 0 || recorder->expectedSize > recorder->freeBlocks
                                     ? recorder->freeBlocks
                                     : recorder->expectedSize;
+  recorder->reservedEnd = recorder->nextWritable + recorder->reservationSize;
   return SendChecked(recorder, ReserveTrackCommand(recorder->reservationSize)) ? 0 : KYUDF_E_DRIVE_REPORTED;
 }
 

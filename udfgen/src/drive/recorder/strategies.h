@@ -32,6 +32,9 @@ int GrowRestrictedOverwrite(DriveRecorder* recorder);
 
 // Write.
 int WriteDirect(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
+// Disc at once closes a whole track only: what the recording left of the reserved track is written
+// with zeros (all of the free space was reserved when the size was not known).
+int PadReservedTrack(DriveRecorder* recorder);
 int WriteWithLeadIn(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
 int WriteStaged(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
 

@@ -134,6 +134,23 @@ int WriteStaged(DriveRecorder* recorder, const uint8_t* data, uint32_t length) {
   return 0;
 }
 
+int PadReservedTrack(DriveRecorder* recorder) {
+  if (recorder->nextWritable >= recorder->reservedEnd) return 0;
+  const uint32_t chunk = LargestWrite(recorder);
+  auto* zeros = static_cast<uint8_t*>(VirtualAlloc(nullptr, chunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (zeros == nullptr) {
+    Report(recorder, ReportDelivery, ReportedCode(KYUDF_E_NO_MEMORY));
+    return KYUDF_E_DRIVE_REPORTED;
+  }
+  int result = 0;
+  while (result == 0 && recorder->nextWritable < recorder->reservedEnd) {
+    const uint32_t blocks = std::min(chunk / kBlockSize, recorder->reservedEnd - recorder->nextWritable);
+    result = WriteDirect(recorder, zeros, blocks * kBlockSize);
+  }
+  VirtualFree(zeros, 0, MEM_RELEASE);
+  return result;
+}
+
 int RecorderPlaceBlock(DriveRecorder* recorder, uint32_t address, const uint8_t* block) {
   // Only the overwrite strategies have a staging buffer; their media take writes anywhere.
   if (recorder->strategy == nullptr || recorder->staging == nullptr) return 0;
