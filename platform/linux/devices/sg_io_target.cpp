@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -90,7 +91,11 @@ uint32_t HostSgIo::Open(const std::string& device, std::shared_ptr<HostSgIo>* ou
   static std::mutex lock;
   static std::map<std::string, std::weak_ptr<HostSgIo>> opened;
   const std::lock_guard<std::mutex> held(lock);
-  if ((*out = opened[device].lock())) return 0;
+  // One opening per device, whatever link or name reached it.
+  char* real = realpath(device.c_str(), nullptr);
+  const std::string key = real ? real : device;
+  free(real);
+  if ((*out = opened[key].lock())) return 0;
   // Without O_NONBLOCK the sr driver refuses an open when there is no disc in the drive.
   const int flags = O_NONBLOCK | O_CLOEXEC | O_EXCL;
   int fd = open(device.c_str(), O_RDWR | flags);
@@ -100,7 +105,7 @@ uint32_t HostSgIo::Open(const std::string& device, std::shared_ptr<HostSgIo>* ou
   const std::string queue = QueueFolder(fd);
   (*out)->maxTransfer_ = ReadNumber(queue + "max_sectors_kb", 64) * 1024;
   (*out)->alignmentMask_ = ReadNumber(queue + "dma_alignment", 0);
-  opened[device] = *out;
+  opened[key] = *out;
   return 0;
 }
 
