@@ -239,8 +239,7 @@ DWORD SendPreventAllow(Device& device, bool prevent) {
 
 HANDLE OpenDevice(LPCWSTR path, DWORD access, DWORD /*disposition*/, bool* isDevice) {
   const std::u16string_view p(path, utf16::Length(path));
-  *isDevice = ParseDevicePath(p).kind != DevicePath::Kind::NotADevice ||
-              (MachineRoot().empty() && IsHostDevicePath(p));
+  *isDevice = ParseDevicePath(p).kind != DevicePath::Kind::NotADevice || (MachineRoot().empty() && IsHostDevicePath(p));
   if (!*isDevice) return INVALID_HANDLE_VALUE;
   DWORD error = 0;
   std::shared_ptr<Device> device = Device::Open(p, &error);

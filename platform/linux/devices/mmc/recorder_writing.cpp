@@ -320,7 +320,8 @@ Recorder::Reply Recorder::SendOpc(const scsi::Command& command, const Cdb& cdb) 
 
 Recorder::Reply Recorder::SetCdSpeed(const Cdb& cdb) {
   // A strict drive sets DVD and BD speeds only the MMC way (SET STREAMING).
-  if (config_.strict && state_.medium.present() && !state_.medium.IsCd()) return Reply::Check(sense::kInvalidFieldInCdb);
+  if (config_.strict && state_.medium.present() && !state_.medium.IsCd())
+    return Reply::Check(sense::kInvalidFieldInCdb);
   state_.rotation = cdb.rotation;
   const std::vector<uint32_t> speeds = Speeds();
   if (speeds.empty()) return Reply::Good();

@@ -60,8 +60,11 @@ int FormatBdr(DriveRecorder* recorder) {
   }
   Notify(recorder, NotifyFormatting);
   ProgressStart(recorder, 0);
-  const FormatUnitList list = {
-      .blocks = spare->blocks, .type = spare->type, .subtype = spare->subtype, .parameter = spare->parameter, .overwrite = true};
+  const FormatUnitList list = {.blocks = spare->blocks,
+                               .type = spare->type,
+                               .subtype = spare->subtype,
+                               .parameter = spare->parameter,
+                               .overwrite = true};
   if (const int sent = SendFormatUnit(recorder, list)) return sent;
   if (const int waited = WaitUntilReady(recorder)) return waited;
   ProgressEnd(recorder);

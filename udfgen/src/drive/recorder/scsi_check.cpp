@@ -62,7 +62,8 @@ bool SendOptional(DriveRecorder* recorder, const ScsiRequest& request, bool* ref
   if (ScsiCheck(&result, recorder, error, false)) return true;
   const uint8_t asc = SenseAsc(result.sense);
   if (error == 0 && result.status == ScsiStatusCheckCondition && SenseValid(result.sense) &&
-      SenseKey(result.sense) == kSenseIllegalRequest && (asc == kAscInvalidOperationCode || asc == kAscInvalidFieldInCdb)) {
+      SenseKey(result.sense) == kSenseIllegalRequest &&
+      (asc == kAscInvalidOperationCode || asc == kAscInvalidFieldInCdb)) {
     *refused = true;
     return true;
   }

@@ -9,9 +9,9 @@
 // An opened device, taken for exclusive use when it is a CD/DVD device on Vista or later.
 struct DriveDevice {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  uint32_t deviceType = 0;  // SCSI peripheral device type (5 = CD/DVD device)
-  uint8_t locked = 0;       // exclusive access is held and must be released before closing
-  uint8_t mediumChanged = 0;  // a unit attention told of a medium change; cleared by who acts on it
+  uint32_t deviceType = 0;     // SCSI peripheral device type (5 = CD/DVD device)
+  uint8_t locked = 0;          // exclusive access is held and must be released before closing
+  uint8_t mediumChanged = 0;   // a unit attention told of a medium change; cleared by who acts on it
   uint32_t alignmentMask = 0;  // the adapter's, once known; data always goes aligned to a page as well
   void* bounce = nullptr;      // page-aligned copy of a data buffer that is not aligned enough
   uint32_t bounceSize = 0;
