@@ -214,6 +214,17 @@ const EdgeCase kCases[] = {
      {"BB 00"},
      {"54 "},
      0},
+    // A DVD-RW blanked minimally can be written at once only: identified again after the blank,
+    // it is recorded disc at once.
+    {"DvdRwMinimallyBlankedIsWrittenAtOnce",
+     "--profile DVD-RW --state complete --strict",
+     std::string(65536, '\x5A'),
+     "",
+     {"prepare", "0x4F"},
+     {"notify 15 0", "RecorderPrepareMedia = 0"},
+     {"A1 11", "46 02 00 21", "53 00"},
+     {},
+     0},
     // Disc at once without an expected size reserves all the free space (here 256 blocks) and fills
     // what the recording leaves of it with zeros, as a drive closes only a whole track.
     {"DiscAtOnceWithoutExpectedSize",

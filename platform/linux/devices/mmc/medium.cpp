@@ -301,14 +301,16 @@ std::optional<Sense> Medium::Close(uint8_t function, uint16_t track, const Write
   return std::nullopt;
 }
 
-std::optional<Sense> Medium::Blank(bool /*minimal*/) {
+std::optional<Sense> Medium::Blank(bool minimal) {
   if (!type_) return sense::kNoMediumTrayClosed;
   if (profile_ != profile::kCdRw && profile_ != profile::kDvdRwSequential && profile_ != profile::kDvdRwRestricted) {
     return sense::kIncompatibleMedium;
   }
   const std::vector<OpcEntry> opc = opc_;
-  *this = Medium(FindMediumType(profile_ == profile::kCdRw ? "CD-RW" : "DVD-RW"));
+  const bool dvd = profile_ != profile::kCdRw;
+  *this = Medium(FindMediumType(dvd ? "DVD-RW" : "CD-RW"));
   opc_ = opc;
+  minimallyBlanked_ = dvd && minimal;
   return std::nullopt;
 }
 
@@ -378,6 +380,7 @@ std::optional<Sense> Medium::Format(const FormatRequest& request, bool* erasesCo
       if (want.parameter != kEccBlock) return sense::kInvalidFieldInParameters;
       *erasesContent = want.type != 0x13;
       profile_ = profile::kDvdRwRestricted;
+      minimallyBlanked_ = false;
       if (want.type == 0x13) {
         formatted_ = type_->capacity;
         intermediate_ = false;

@@ -82,6 +82,8 @@ class Medium {
   bool finalized() const { return finalized_; }
   uint32_t formatted() const { return formatted_; }
   bool intermediate() const { return intermediate_; }
+  // A DVD-RW blanked minimally: a strict drive writes it in disc-at-once mode only.
+  bool minimallyBlanked() const { return minimallyBlanked_; }
   BackgroundFormat background() const { return background_; }
   bool powFormatted() const { return pow_; }
   bool bdrFormatted() const { return bdrFormatted_; }
@@ -156,6 +158,7 @@ class Medium {
   BackgroundFormat background_ = BackgroundFormat::None;
   bool bdrFormatted_ = false;
   bool pow_ = false;
+  bool minimallyBlanked_ = false;
   std::vector<OpcEntry> opc_;
 };
 
