@@ -10,7 +10,7 @@ constexpr uint8_t kSenseIllegalRequest = 5;
 constexpr uint8_t kAscInvalidOperationCode = 0x20;
 constexpr uint8_t kAscInvalidFieldInCdb = 0x24;
 
-// The one report of a failed command, once ScsiCheck has judged it (and fetched missing sense).
+// The one report of a failed command, once it has been judged (and missing sense fetched).
 void ReportFailure(DriveRecorder* recorder, const ScsiResult& result, int error) {
   if (error != 0) {
     Report(recorder, ReportDelivery, ReportedCode(error));
@@ -21,31 +21,25 @@ void ReportFailure(DriveRecorder* recorder, const ScsiResult& result, int error)
   }
 }
 
+// Whether the command succeeded; a CHECK CONDITION without sense data is asked for it.
+bool Passed(ScsiResult* result, DriveRecorder* recorder, int error) {
+  if (error != 0) return false;
+  if (result->status == ScsiStatusGood) return true;
+  if (result->status != ScsiStatusCheckCondition) return false;
+  if (!SenseValid(result->sense) && (!FetchSense(recorder->device, result) || !SenseValid(result->sense))) return false;
+  if (SenseKey(result->sense) > kSenseRecoveredError) return false;
+  // NO SENSE or RECOVERED ERROR: the command did what it was asked.
+  result->status = ScsiStatusGood;
+  result->sense[2] &= 0xF0;
+  return true;
+}
+
 }  // namespace
 
 bool ScsiCheck(ScsiResult* result, DriveRecorder* recorder, int error, bool report) {
-  if (error != 0) {
-    if (report) Report(recorder, ReportDelivery, ReportedCode(error));
-    return false;
-  }
-  if (result->status == ScsiStatusGood) return true;
-  if (result->status != ScsiStatusCheckCondition) {
-    if (report) Report(recorder, ReportStatus, result->status);
-    return false;
-  }
-  // A CHECK CONDITION without sense data: ask for it.
-  if (!SenseValid(result->sense) && (!FetchSense(recorder->device, result) || !SenseValid(result->sense))) {
-    if (report) Report(recorder, ReportStatus, result->status);
-    return false;
-  }
-  if (SenseKey(result->sense) <= kSenseRecoveredError) {
-    // NO SENSE or RECOVERED ERROR: the command did what it was asked.
-    result->status = ScsiStatusGood;
-    result->sense[2] &= 0xF0;
-    return true;
-  }
-  if (report) ReportSenseOf(recorder, *result);
-  return false;
+  const bool passed = Passed(result, recorder, error);
+  if (!passed && report) ReportFailure(recorder, *result, error);
+  return passed;
 }
 
 void ReportSenseOf(DriveRecorder* recorder, const ScsiResult& result) {
