@@ -42,22 +42,24 @@ mmc::DriveConfig DriveOf(long number) {
   return c;
 }
 
-// The srN behind a device node: its own number, or for a SCSI generic node that of the drive on
-// the same SCSI device; -1 when it is no CD/DVD drive.
+// The N of the srN behind a device node, or -1 when it is no CD/DVD drive.
 long NodeNumber(const std::string& path) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return -1;
-  const std::string numbers = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
-  std::error_code ignored;
-  if (S_ISBLK(st.st_mode))
-    return SrNumber(std::filesystem::canonical("/sys/dev/block/" + numbers, ignored).filename().string());
-  if (!S_ISCHR(st.st_mode)) return -1;
-  for (const auto& entry : std::filesystem::directory_iterator("/sys/dev/char/" + numbers + "/device/block", ignored))
-    return SrNumber(entry.path().filename().string());
-  return -1;
+  return stat(path.c_str(), &st) == 0 ? SrNumber(BlockDeviceName(st)) : -1;
 }
 
 }  // namespace
+
+std::string BlockDeviceName(const struct stat& node) {
+  const std::string numbers = std::to_string(major(node.st_rdev)) + ":" + std::to_string(minor(node.st_rdev));
+  std::error_code ignored;
+  if (S_ISBLK(node.st_mode))
+    return std::filesystem::canonical("/sys/dev/block/" + numbers, ignored).filename().string();
+  if (!S_ISCHR(node.st_mode)) return "";
+  for (const auto& entry : std::filesystem::directory_iterator("/sys/dev/char/" + numbers + "/device/block", ignored))
+    return entry.path().filename().string();
+  return "";
+}
 
 std::vector<mmc::DriveConfig> HostDrives() {
   std::vector<long> numbers;

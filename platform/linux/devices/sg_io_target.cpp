@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +10,11 @@
 #include <cstdlib>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+
+#include "devices/host_drives.h"
 
 namespace winhost::devices {
 namespace {
@@ -29,19 +29,13 @@ uint32_t ReadNumber(const std::string& path, uint32_t otherwise) {
   return in >> v && v <= 0xFFFFFFFFu ? static_cast<uint32_t>(v) : otherwise;
 }
 
-// The sysfs folder of the block queue behind an opened node: a block device's own, or for a SCSI
-// generic node the queue of the block device on the same SCSI device.
+// The sysfs folder of the block queue behind an opened node (host_drives.h: a SCSI generic node
+// has the queue of its drive's block device).
 std::string QueueFolder(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return "";
-  const std::string numbers = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
-  if (S_ISBLK(st.st_mode)) return "/sys/dev/block/" + numbers + "/queue/";
-  if (!S_ISCHR(st.st_mode)) return "";
-  const std::string blocks = "/sys/dev/char/" + numbers + "/device/block/";
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(blocks, ignored))
-    return "/sys/class/block/" + entry.path().filename().string() + "/queue/";
-  return "";
+  const std::string name = BlockDeviceName(st);
+  return name.empty() ? "" : "/sys/class/block/" + name + "/queue/";
 }
 
 }  // namespace
