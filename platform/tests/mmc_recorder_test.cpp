@@ -313,5 +313,49 @@ TEST(Recorder, FaultScriptAnswersTheNamedCalls) {
   }
 }
 
+// A strict drive answers as real drives do where the emulation is otherwise lenient; each case is
+// sent to a strict drive and to a lenient one, after the strict drive's power-on unit attention.
+struct StrictCase {
+  const char* what;
+  const char* medium;
+  std::function<std::string(TestDrive&)> outcome;
+  const char* strict;
+  const char* lenient;
+};
+
+TEST(Recorder, StrictDriveRefusesWhatRealDrivesRefuse) {
+  const StrictCase cases[] = {
+      {"SEND OPC INFORMATION", "DVD+R",
+       [](TestDrive& d) { return d.In({0x54, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).Sense(); }, "5/20/00", "GOOD"},
+      {"SET CD SPEED on a DVD", "DVD+R",
+       [](TestDrive& d) { return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense(); }, "5/24/00",
+       "GOOD"},
+      {"SET CD SPEED on a CD", "CD-R",
+       [](TestDrive& d) { return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense(); }, "GOOD", "GOOD"},
+      {"quick reformat of an unformatted BD-RE", "BD-RE", [](TestDrive& d) { return d.Format(0, 0x30, 0).Sense(); },
+       "5/26/00", "GOOD"},
+      {"BD-RE formatted without certification", "BD-RE",
+       [](TestDrive& d) { return d.Format(0, 0x30, 0, 0x02, 1).Sense(); }, "GOOD", "GOOD"},
+      {"finalising a blank DVD+R", "DVD+R", [](TestDrive& d) { return d.Close(5, 0).Sense(); }, "5/2C/00", "GOOD"},
+      {"incremental streaming after a minimal blank", "DVD-RW",
+       [](TestDrive& d) {
+         EXPECT_EQ(d.In({0xA1, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Sense(), "GOOD");
+         const Answer feature = d.In({0x46, 2, 0x00, 0x21, 0, 0, 0, 0, 16, 0}, 16);
+         return std::string(feature.data.at(10) & 1 ? "current" : "not current");
+       },
+       "not current", "current"},
+  };
+  for (const StrictCase& c : cases) {
+    for (const bool strict : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (strict ? ", strict" : ", lenient"));
+      TestDrive d(c.medium);
+      d.config.strict = strict;
+      EXPECT_EQ(d.TestUnitReady().Sense(), strict ? "6/29/00" : "GOOD");  // the power-on, told once
+      EXPECT_EQ(d.TestUnitReady().Sense(), "GOOD");
+      EXPECT_EQ(c.outcome(d), strict ? c.strict : c.lenient);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace winhost::test
