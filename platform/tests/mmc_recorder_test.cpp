@@ -326,12 +326,20 @@ struct StrictCase {
 TEST(Recorder, StrictDriveRefusesWhatRealDrivesRefuse) {
   const StrictCase cases[] = {
       {"SEND OPC INFORMATION", "DVD+R",
-       [](TestDrive& d) { return d.In({0x54, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).Sense(); }, "5/20/00", "GOOD"},
+       [](TestDrive& d) {
+         return d.In({0x54, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).Sense();
+       },
+       "5/20/00", "GOOD"},
       {"SET CD SPEED on a DVD", "DVD+R",
-       [](TestDrive& d) { return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense(); }, "5/24/00",
-       "GOOD"},
+       [](TestDrive& d) {
+         return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense();
+       },
+       "5/24/00", "GOOD"},
       {"SET CD SPEED on a CD", "CD-R",
-       [](TestDrive& d) { return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense(); }, "GOOD", "GOOD"},
+       [](TestDrive& d) {
+         return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense();
+       },
+       "GOOD", "GOOD"},
       {"quick reformat of an unformatted BD-RE", "BD-RE", [](TestDrive& d) { return d.Format(0, 0x30, 0).Sense(); },
        "5/26/00", "GOOD"},
       {"BD-RE formatted without certification", "BD-RE",
