@@ -53,5 +53,18 @@ usb-dvd read-only 0x1FF
 usb-empty empty 0x1FF
 DRIVES
 
+# The drive is held exclusively: while another process holds it so, udfimage cannot have it.
+device=$(readlink -f /dev/guest/scsi-empty)
+echo "== $device held by another process"
+perl -e 'use Fcntl; sysopen(my $d, $ARGV[0], O_RDONLY | O_NONBLOCK | O_EXCL) or die "$!\n"; sleep 60' "$device" &
+holder=$!
+sleep 1
+output=$("$udfimage" --drive "$device" /tmp/tree 2>&1)
+status=$?
+kill "$holder"
+echo "$output"
+expect "udfimage exits 2" "status 2" "status $status"
+expect "the drive is busy" "the drive cannot be opened (error -170)" "$output"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
