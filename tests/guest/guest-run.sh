@@ -24,7 +24,8 @@ drives=() shares=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --cd|--usb-cd|--disk|--usb-disk) drives+=("$1" "$2"); shift 2 ;;
-    --share) shares+=("$(cd "$2" && pwd)"); shift 2 ;;
+    --share) [ -d "$2" ] || { echo "guest-run: no folder $2" >&2; exit 125; }
+             shares+=("$(cd "$2" && pwd)"); shift 2 ;;
     --boot) boot=$2; shift 2 ;;
     --memory) memory=$2; shift 2 ;;
     --timeout) timeout=$2; shift 2 ;;
