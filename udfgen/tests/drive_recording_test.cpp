@@ -86,35 +86,24 @@ Steps CloseSequential(const char* close) {
 }
 // The end of every recording: ejected and loaded again, exclusive access given up.
 const Steps kEjectAndReload = {kEject, kLoad, kReleased};
+// A blank disc written in one track of a session left open, at the speed set as given.
+Steps SequentialSession(const Steps& speed) {
+  return Join({kOpening,
+               kIdentify,
+               {kDiscInformation},
+               kWriteParameters,
+               speed,
+               {kWrite},
+               CloseSequential(kCloseSession),
+               kEjectAndReload});
+}
 
 // A recorded volume on block 0 for the media that are not blank.
 const std::string kOldDisc = std::string(64 * 2048, '\x5A');
 
 const RecordingCase kCases[] = {
-    {"CdR",
-     "--profile CD-R",
-     {},
-     "CD-R (profile 0009)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
-    {"CdRwBlank",
-     "--profile CD-RW",
-     {},
-     "CD-RW (profile 000A)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
+    {"CdR", "--profile CD-R", {}, "CD-R (profile 0009)", SequentialSession(kSpeedAndCalibration)},
+    {"CdRwBlank", "--profile CD-RW", {}, "CD-RW (profile 000A)", SequentialSession(kSpeedAndCalibration)},
     // Not blank: blanked (and the disc started again), then identified again.
     {"CdRwErased",
      "--profile CD-RW --state complete",
@@ -133,18 +122,7 @@ const RecordingCase kCases[] = {
            CloseSequential(kCloseSession),
            kEjectAndReload}),
      kOldDisc},
-    {"DvdR",
-     "--profile DVD-R",
-     {},
-     "DVD-R (profile 0011)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
+    {"DvdR", "--profile DVD-R", {}, "DVD-R (profile 0011)", SequentialSession(kSpeedAndCalibration)},
     // Quick-formatted to restricted overwrite, identified again as 0x13 (its formatted area still
     // empty), grown before writing, written in whole packets and its session closed.
     {"DvdRwFormattedToRestrictedOverwrite",
@@ -180,27 +158,9 @@ const RecordingCase kCases[] = {
      "--profile DVD-R-DL",
      {},
      "DVD-R Dual Layer (profile 0015)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
+     SequentialSession(kSpeedAndCalibration)},
     // --no-opc: the speed is set and told, and the drive is left to calibrate itself.
-    {"DvdRWithoutOpc",
-     "--profile DVD-R",
-     {"--no-opc"},
-     "DVD-R (profile 0011)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeed,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
+    {"DvdRWithoutOpc", "--profile DVD-R", {"--no-opc"}, "DVD-R (profile 0011)", SequentialSession(kSpeed)},
     {"DvdPlusR",
      "--profile DVD+R",
      {},
