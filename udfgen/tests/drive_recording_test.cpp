@@ -86,7 +86,8 @@ Steps CloseSequential(const char* close) {
 }
 // The end of every recording: ejected and loaded again, exclusive access given up.
 const Steps kEjectAndReload = {kEject, kLoad, kReleased};
-// A blank disc written in one track of a session left open, at the speed set as given.
+// A blank disc written in one track and its session closed (the disc left open for another), at the
+// speed set as given.
 Steps SequentialSession(const Steps& speed) {
   return Join({kOpening,
                kIdentify,
