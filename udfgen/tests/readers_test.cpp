@@ -198,6 +198,35 @@ TEST_F(ReadersAgree, PathsTheHostCannotTakeAreReadAllTheSame) {
   EXPECT_EQ("deep\n", bytes.substr(258 * 2048, 5));
 }
 
+TEST_F(ReadersAgree, TreeDeeperThanACallStackHolds) {
+  // 10,000 folders, each the only one in its parent, a file at the top and one at the bottom.
+  const fs::path root = readers.temp / "deep";
+  fs::create_directories(root);
+  WriteBytes(root / "top.txt", "top\n");
+  int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int depth = 0; depth < 10000; ++depth) {
+    ASSERT_EQ(0, mkdirat(folder, "d", 0755));
+    const int next = openat(folder, "d", O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = next;
+  }
+  const int file = openat(folder, "deep.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(5, write(file, "deep\n", 5));
+  close(file);
+  close(folder);
+
+  const fs::path image = readers.temp / "deep.udf";
+  const RunResult made = RunCommand(Quote(UDFIMAGE) + " -q -l DEEP " + Quote(root.string()) + " " + Quote(image.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  const RunResult info = RunCommand("udfinfo " + Quote(image.string()));
+  ASSERT_EQ(0, info.status) << info.output;
+  EXPECT_NE(std::string::npos, info.output.find("\nnumfiles=2\n")) << info.output;
+  EXPECT_NE(std::string::npos, info.output.find("\nnumdirs=10001\n")) << info.output;
+  const std::string bytes = ReadBytes(image);
+  EXPECT_EQ("top\n", bytes.substr(257 * 2048, 4));
+  EXPECT_EQ("deep\n", bytes.substr(258 * 2048, 5));
+}
+
 // The image that the 64-bit Windows DLL made under wine (udfgen.wine.image).
 TEST(WineImage, ReadersAgree) {
   const char* folder = std::getenv("UDFGEN_WINE_DIR");

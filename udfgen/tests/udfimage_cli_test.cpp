@@ -117,6 +117,12 @@ TEST(Udfimage, RefusesBadInputAndChangesNothing) {
        },
        "{T}/tree {T}/out.udf", 2,
        "{T}/tree/sub/" + tooLong + " and {T}/tree/sub/" + tooLong2 + ": the image would record both under one name"},
+      {"a folder with more subfolders than its link count records",
+       [](const fs::path& t) {
+         fs::create_directory(t / "tree/many");
+         for (int i = 0; i <= 65534; ++i) fs::create_directory(t / "tree/many" / std::to_string(i));
+       },
+       "{T}/tree {T}/out.udf", 2, "{T}/tree/many: 65535 subfolders, more than one folder of an image can hold (65534"},
       {"a folder name that is not UTF-8 as the label", [](const fs::path& t) { fs::create_directory(t / "bad\xff"); },
        "{T}/bad\xff {T}/out.udf", 2,
        "the folder's name bad\xff is not valid UTF-8, so it cannot be the label; give one with --label"},
