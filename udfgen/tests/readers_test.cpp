@@ -103,6 +103,29 @@ TEST_F(ReadersAgree, LongNamesAreShortened) {
   CheckTree(tree);
 }
 
+TEST_F(ReadersAgree, CutsKeepSurrogatePairsWhole) {
+  // Characters beyond the BMP are two UTF-16 units each: 'ab' and 63 of them (128 units) are cut to
+  // 126, an 18-character label to 7 in the 32-byte identifiers; the 128-byte one holds it all.
+  // libudfread decodes each unit on its own, so 7-Zip reads the name and udfinfo the label fields.
+  std::string emoji;
+  for (int i = 0; i < 63; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600
+  const std::string label = emoji.substr(0, 18 * 4);
+  Tree tree{label, {}, {}};
+  tree.Add("ab" + emoji, "pairs\n", "ab" + emoji.substr(0, 62 * 4));
+  const fs::path source = readers.temp / "source";
+  tree.WriteTo(source);
+  const fs::path image = readers.temp / "pairs.udf";
+  const RunResult made =
+      RunCommand(Quote(UDFIMAGE) + " -q -l " + Quote(label) + " " + Quote(source.string()) + " " + Quote(image.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  const RunResult info = RunCommand("udfinfo --utf8 " + Quote(image.string()));
+  ASSERT_EQ(0, info.status) << info.output;
+  for (const std::string field : {"\nlabel=" + label, "\nlvid=" + label, "\nvid=" + label.substr(0, 7 * 4),
+                                  "\nfsid=" + label.substr(0, 7 * 4)})
+    EXPECT_NE(std::string::npos, info.output.find(field + "\n")) << field << "\n" << info.output;
+  readers.CheckSevenZip(image, tree, readers.temp / "7zip");
+}
+
 TEST_F(ReadersAgree, EmptyFiles) {
   Tree tree{"EMPTYFILES", {"sub"}, {}};
   tree.Add("empty1", "");

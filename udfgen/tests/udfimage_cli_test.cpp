@@ -148,15 +148,25 @@ TEST(Udfimage, HelpNamesTheExitCodes) {
 }
 
 TEST(Udfimage, LongLabelIsNotedAsCut) {
-  TempFolder temp;
-  WriteBytes(temp / "tree" / "a.txt", "a");
-  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -l " + std::string(40, 'L') + " " +
-                                   Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string()));
-  EXPECT_EQ(0, run.status) << run.output;
-  EXPECT_NE(std::string::npos, run.output.find("the label is longer than the volume identifier holds (30 characters); "
-                                               "it records \"" +
-                                               std::string(30, 'L') + "\""))
-      << run.output;
+  std::string emoji;
+  for (int i = 0; i < 18; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+  const struct {
+    std::string label;
+    std::string note;
+  } cases[] = {
+      {std::string(40, 'L'), "(30 characters); it records \"" + std::string(30, 'L') + "\""},
+      // 15 units would split the eighth pair: the label keeps 7 characters.
+      {emoji, "(15 characters when one is beyond Latin-1); it records \"" + emoji.substr(0, 7 * 4) + "\""},
+  };
+  for (const auto& c : cases) {
+    TempFolder temp;
+    WriteBytes(temp / "tree" / "a.txt", "a");
+    const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -l " + Quote(c.label) + " " +
+                                     Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string()));
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("the label is longer than the volume identifier holds " + c.note))
+        << run.output;
+  }
 }
 
 TEST(Udfimage, ReplacesAnExistingImageWhole) {

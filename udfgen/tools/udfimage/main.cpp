@@ -16,6 +16,7 @@
 #include "drive/recorder/drive_recorder.h"
 #include "image_file.h"
 #include "image_maker.h"
+#include "names.h"
 #include "source_tree.h"
 
 namespace fs = std::filesystem;
@@ -79,9 +80,11 @@ void NoteCutLabel(const std::u16string& label) {
   const bool wide = std::any_of(label.begin(), label.end(), [](char16_t unit) { return unit > 0xFF; });
   const size_t holds = wide ? 15 : 30;
   if (label.size() <= holds) return;
+  // A surrogate pair is recorded whole or not at all, as the library does.
+  const size_t cut = CutOutsidePair(reinterpret_cast<const KyUdfChar*>(label.data()), static_cast<uint32_t>(holds));
   std::string kept;
   try {
-    kept = fs::path(label.substr(0, holds)).string();
+    kept = fs::path(label.substr(0, cut)).string();
   } catch (const std::exception&) {
     kept = "(its first " + std::to_string(holds) + " characters)";
   }

@@ -184,7 +184,8 @@ class Scanner {
   }
 
   // Names too long for one identifier are shortened (names.h); two siblings must not end up equal.
-  // Only names of exactly the limit's length can: every other one is recorded as it is.
+  // Only names of the limit's length can (or one less, where a surrogate pair was left out): every
+  // shorter one is recorded as it is.
   void CheckRecordedNames(size_t first) {
     std::map<std::u16string, size_t> recorded;
     for (size_t i = first; i < tree_.entries.size(); ++i) {
@@ -192,7 +193,7 @@ class Scanner {
       KyUdfChar shortened[kMaxNameUnits];
       const uint32_t count = static_cast<uint32_t>(name.size());
       const uint32_t units = ShortenName(reinterpret_cast<const KyUdfChar*>(name.data()), count, shortened);
-      if (units != kMaxNameUnits && units != kMaxNameUnits / 2) continue;
+      if (units < kMaxNameUnits / 2 - 1) continue;
       std::u16string key = units < count ? std::u16string(reinterpret_cast<const char16_t*>(shortened), units) : name;
       const auto [at, added] = recorded.emplace(std::move(key), i);
       if (!added)
