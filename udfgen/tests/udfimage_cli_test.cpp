@@ -99,6 +99,9 @@ TEST(Udfimage, RefusesBadInputAndChangesNothing) {
        "{T}/missing/out.udf: the folder {T}/missing does not exist"},
       {"an existing image and a wrong size", [](const fs::path& t) { WriteBytes(t / "out.udf", "old image"); },
        "-s 12x {T}/tree {T}/out.udf", 2, "not a size in bytes: 12x"},
+      {"a size of 0", nullptr, "-s 0 {T}/tree {T}/out.udf", 2, "-s 0: an image cannot be 0 bytes"},
+      {"a size past 2^32 sectors", nullptr, "-s 8796093022208 {T}/tree {T}/out.udf", 2,
+       "-s 8796093022208: more than an image can hold (8796093020160 bytes: 4294967295 sectors of 2048 bytes"},
       {"an existing image and a size below the tree's",
        [](const fs::path& t) { WriteBytes(t / "out.udf", "old image"); }, "-s 1000000 {T}/tree {T}/out.udf", 1,
        "the tree needs 1064960 bytes, more than the size given (1000000); {T}/out.udf is as it was"},
@@ -169,6 +172,22 @@ TEST(Udfimage, LongLabelIsNotedAsCut) {
   }
 }
 
+TEST(Udfimage, SummaryGivesTheSizeMade) {
+  // 3,000,000 bytes are 1464 sectors and 1,536 bytes: the image is the sectors, and says so.
+  TempFolder temp;
+  WriteBytes(temp / "tree" / "a.txt", "a");
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -s 3000000 --erase " + Quote((temp / "tree").string()) +
+                                   " " + Quote((temp / "out.udf").string()));
+  ASSERT_EQ(0, run.status) << run.output;
+  EXPECT_EQ(2998272u, fs::file_size(temp / "out.udf"));
+  for (const char* line :
+       {"note: the image is 2998272 bytes, the size given rounded down to whole 2048-byte sectors",
+        "1 bytes of file data in 2048 bytes of sectors + 1062912 bytes of overhead + 1933312 bytes unused = 2998272 "
+        "bytes",
+        "note: --erase is for recording onto a disc (--drive); an image file ignores it"})
+    EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
+}
+
 TEST(Udfimage, ReplacesAnExistingImageWhole) {
   TempFolder temp;
   WriteBytes(temp / "tree" / "a.txt", "a");
@@ -218,6 +237,93 @@ TEST(Udfimage, InterruptedRunLeavesTheOldImage) {
     }
     ASSERT_TRUE(caught) << "the writer was never seen at work";
     EXPECT_EQ(before, Snapshot(temp.path()));
+  }
+}
+
+// Whether the stopped process `pid` holds open a file whose path ends in `name`.
+bool HoldsOpen(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.size() >= name.size() && target.compare(target.size() - name.size(), name.size(), name) == 0)
+      return true;
+  }
+  return false;
+}
+
+struct ChangeCase {
+  const char* name;
+  std::string options;
+  std::function<void(const fs::path& file)> change;
+  int status;
+  std::string message;
+};
+
+TEST(Udfimage, SourceThatChangesWhileItIsReadIsNamed) {
+  // The writer is held still while the library reads the first, large source, and the last source
+  // is changed before it is read.
+  const auto append = [](const fs::path& file) { std::ofstream(file, std::ios::app) << std::string(10000, 'g'); };
+  const ChangeCase cases[] = {
+      {"shrunk", "", [](const fs::path& f) { fs::resize_file(f, 10); }, 1,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes read"},
+      {"shrunk, accepted", "--accept-changed", [](const fs::path& f) { fs::resize_file(f, 10); }, 0,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes read, modified since "
+       "the tree was read; the image records it as it was read"},
+      {"grown", "", append, 1, "z-last.txt changed while it was read: 100000 bytes when the tree was read, 110000"},
+      {"grown past its sectors, accepted", "--accept-changed", append, 1,
+       "it grew past the room the image's size keeps for it"},
+      {"grown, accepted, open size", "--accept-changed --open-size", append, 0,
+       "110000 bytes read, modified since the tree was read; the image records it as it was read"},
+      {"touched", "",
+       [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) - std::chrono::hours(1)); }, 1,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 100000 bytes read, modified "
+       "since the tree was read"},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    WriteBytes(temp / "tree" / "a-big.bin", std::string(64 << 20, 'b'));
+    WriteBytes(temp / "out.udf", "old image");
+    bool changed = false;
+    int status = -1;
+    for (int attempt = 0; attempt < 20 && !changed; ++attempt) {
+      WriteBytes(temp / "tree" / "z-last.txt", std::string(100000, 'z'));
+      const pid_t child = fork();
+      if (child == 0) {
+        const int log = open((temp / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, 1);
+        dup2(log, 2);
+        const std::string command = std::string(UDFIMAGE) + " -q " + c.options + " " + Quote((temp / "tree").string()) +
+                                    " " + Quote((temp / "out.udf").string());
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
+        _exit(127);
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!changed && std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0) {
+        if (!HoldsOpen(child, "/a-big.bin")) continue;
+        kill(child, SIGSTOP);
+        // Still at the first source once it is stopped: the last one is read after the change.
+        if (HoldsOpen(child, "/a-big.bin")) {
+          c.change(temp / "tree" / "z-last.txt");
+          changed = true;
+        }
+        kill(child, SIGCONT);
+      }
+      int waited = 0;
+      ASSERT_EQ(child, waitpid(child, &waited, 0));
+      status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    }
+    ASSERT_TRUE(changed) << "the writer was never seen at its first source";
+    const std::string output = ReadBytes(temp / "log");
+    EXPECT_EQ(c.status, status) << output;
+    EXPECT_NE(std::string::npos, output.find(c.message)) << output;
+    if (c.status == 0) {
+      EXPECT_NE(std::string::npos, output.find(" = " + std::to_string(fs::file_size(temp / "out.udf")) + " bytes"))
+          << "the summary gives the size made: " << output;
+    } else {
+      EXPECT_EQ("old image", ReadBytes(temp / "out.udf"));
+      EXPECT_NE(std::string::npos, output.find("out.udf is as it was")) << output;
+    }
   }
 }
 

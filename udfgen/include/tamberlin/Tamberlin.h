@@ -64,6 +64,8 @@ typedef struct UdfNode UdfNode;
 
 /* The largest file content one image can hold: 234 extents of 1,073,739,776 bytes. */
 #define KYUDF_MAX_FILE_SIZE 251255107584ULL
+/* The largest volume: sector numbers are 32 bits. */
+#define KYUDF_MAX_VOLUME_SECTORS 4294967295ULL
 /* The most subfolders one folder can have: its 16-bit link count records itself and each of them. */
 #define KYUDF_MAX_SUBFOLDERS 65534u
 

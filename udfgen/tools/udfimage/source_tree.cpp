@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;
-
-uint64_t FileTimeOf(const timespec& time) {
-  return kUnixEpochInFileTime + static_cast<uint64_t>(time.tv_sec) * 10000000 +
-         static_cast<uint64_t>(time.tv_nsec) / 100;
-}
-
 std::string Describe(int error) {
   return std::strerror(error);
 }
@@ -216,6 +209,12 @@ class Scanner {
 };
 
 }  // namespace
+
+uint64_t FileTimeOf(const timespec& time) {
+  constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;
+  return kUnixEpochInFileTime + static_cast<uint64_t>(time.tv_sec) * 10000000 +
+         static_cast<uint64_t>(time.tv_nsec) / 100;
+}
 
 std::string SourceTree::PathOf(int index) const {
   std::vector<const std::string*> names;

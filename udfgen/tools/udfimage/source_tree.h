@@ -20,6 +20,9 @@ struct SourceEntry {
   uint64_t modificationTime = 0;  // FILETIME
 };
 
+// A file time as the scan records it: a FILETIME.
+uint64_t FileTimeOf(const timespec& time);
+
 // A file that must not be a source, such as the image's own output file.
 struct FileIdentity {
   dev_t device = 0;
