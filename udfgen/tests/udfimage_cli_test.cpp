@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -238,6 +239,64 @@ TEST(Udfimage, InterruptedRunLeavesTheOldImage) {
     ASSERT_TRUE(caught) << "the writer was never seen at work";
     EXPECT_EQ(before, Snapshot(temp.path()));
   }
+}
+
+// Starts udfimage on `tree` into `image` and stops it once its temporary file beside the image (not
+// `known`) has bytes; the child and that file, or -1 when the run ended first.
+std::pair<pid_t, fs::path> StartWriting(const fs::path& tree, const fs::path& image, const fs::path& known = {}) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execl(UDFIMAGE, UDFIMAGE, "-q", tree.c_str(), image.c_str(), nullptr);
+    _exit(127);
+  }
+  const std::string hidden = "." + image.filename().string().substr(0, 20);
+  while (waitpid(child, nullptr, WNOHANG) == 0) {
+    for (const auto& entry : fs::directory_iterator(image.parent_path())) {
+      std::error_code error;
+      if (entry.path() != known && entry.path().filename().string().rfind(hidden, 0) == 0 &&
+          fs::file_size(entry.path(), error) > 0 && !error) {
+        kill(child, SIGSTOP);
+        return {child, entry.path()};
+      }
+    }
+  }
+  return {-1, {}};
+}
+
+TEST(Udfimage, KilledRunsLeftoversAreRemovedByTheNextRun) {
+  // SIGKILL cannot be caught: the temporary file of a killed run stays until the next run into the
+  // same image finds its maker gone. A run that is still at work keeps its own. The image's name is
+  // as long as a name can be (255 bytes), and the temporary name beside it must fit too.
+  TempFolder temp;
+  for (int i = 0; i < 64; ++i) WriteBytes(temp / "tree" / ("f" + std::to_string(i)), std::string(1 << 20, 'x'));
+  const fs::path image = temp / (std::string(251, 'i') + ".udf");
+  auto [working, its] = StartWriting(temp / "tree", image);
+  ASSERT_NE(-1, working) << "the writer was never seen at work";
+  auto [killed, leftover] = StartWriting(temp / "tree", image, its);
+  ASSERT_NE(-1, killed) << "the writer was never seen at work";
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+
+  const RunResult run =
+      RunCommand(std::string(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) + " " + Quote(image.string()));
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos,
+            run.output.find("removed " + leftover.string() + ", left by a run that was stopped before it finished"))
+      << run.output;
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(its)) << "the working run's file is its own";
+  EXPECT_GT(fs::file_size(image), uint64_t{64} << 20);
+
+  kill(working, SIGTERM);
+  kill(working, SIGCONT);
+  waitpid(working, nullptr, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{image.filename().string(), "tree"}), names) << "nothing else is left";
 }
 
 // Whether the stopped process `pid` holds open a file whose path ends in `name`.
