@@ -26,8 +26,8 @@ struct Recording {
   uint8_t statusAfter;  // disc status bits after it
 };
 
-void Format(TestDrive& d, uint32_t blocks, uint8_t type, uint32_t parameter) {
-  ASSERT_EQ(d.Format(blocks, type, parameter).Sense(), "GOOD");
+void Format(TestDrive& d, uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t subtype = 0) {
+  ASSERT_EQ(d.Format(blocks, type, parameter, 0x02, subtype).Sense(), "GOOD");
   d.clock.Advance(4 * 3600 * 1000);
 }
 
@@ -39,7 +39,7 @@ const Recording kRecordings[] = {
     {"DVD-RW", [](TestDrive& d) { ASSERT_EQ(d.SelectWriteParameters(0, 0).Sense(), "GOOD"); }, 2, 2},
     {"DVD+R", [](TestDrive&) {}, 5, 2},
     {"DVD+R-DL", [](TestDrive&) {}, 5, 2},
-    {"BD-R", [](TestDrive& d) { Format(d, 0, 0x32, 1); }, 6, 2},
+    {"BD-R", [](TestDrive& d) { Format(d, 0, 0x32, 0, 1); }, 6, 2},
     {"HD-DVD-R", [](TestDrive&) {}, 6, 2},
     {"DVD-RW-RO", [](TestDrive&) {}, 0, 2},
     {"DVD+RW", [](TestDrive& d) { Format(d, 0xFFFFFFFF, 0x26, 0); }, 0, 2},
@@ -155,7 +155,7 @@ TEST(Recorder, BdrPseudoOverwrite) {
   for (const bool pow : {true, false}) {
     TestDrive d("BD-R");
     ASSERT_EQ(d.DiscInformation().data[2] & 0x03, 0);
-    Format(d, 0, 0x32, pow ? 0 : 1);
+    Format(d, 0, 0x32, 0, pow ? 0 : 1);
     EXPECT_EQ(d.DiscInformation().data[2] & 0x03, 1);  // formatted: no longer empty
     const Answer feature = d.In({0x46, 2, 0x00, 0x38, 0, 0, 0, 0, 16, 0}, 16);
     EXPECT_EQ(feature.data.at(10) & 1, pow ? 1 : 0);
@@ -166,7 +166,7 @@ TEST(Recorder, BdrPseudoOverwrite) {
   TestDrive p("BD-R-POW");
   const Answer rfc = p.FormatCapacities();
   EXPECT_EQ(rfc.data.at(16) >> 2, 0x32);
-  EXPECT_EQ(rfc.data.at(19), 0);
+  EXPECT_EQ(rfc.data.at(16) & 0x03, 0);  // sub-type 00b: SRM with pseudo-overwrite
 }
 
 TEST(Recorder, TrayLoaderAndRemovalPrevention) {

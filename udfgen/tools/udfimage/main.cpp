@@ -45,6 +45,7 @@ const char kUsage[] =
     "      --no-eject      leave the disc in the drive\n"
     "      --close-disc    allow no further session (DVD+R, BD-R and HD DVD-R are always closed)\n"
     "      --full-format   DVD-RW: erase and format fully rather than quickly\n"
+    "      --no-opc        send the drive no power calibration values; it calibrates itself\n"
     "  -h, --help          this text\n"
     "By default the image is exactly as long as the tree needs. It is written under a temporary\n"
     "name beside IMAGE and takes IMAGE's place only once it is complete, so an existing IMAGE is\n"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--close-disc") {
       driveOption = arg;
       disc.recorderOptions |= OptionCloseCd | OptionCloseDvd;
+    } else if (arg == "--no-opc") {
+      disc.recorderOptions |= OptionNoOpc;
     } else if (arg == "--full-format") {
       driveOption = arg;
       disc.recorderOptions &= ~(OptionQuickFormat | OptionFormatRestricted);

@@ -338,7 +338,7 @@ std::vector<FormatDescriptor> Medium::FormatDescriptors() const {
         return {{cap, 0x00, kEccBlock}, {cap, 0x10, kEccBlock}, {cap, 0x15, kEccBlock}};
       if (profile_ == profile::kBdRSequential && !bdrFormatted_ && Status() == DiscStatus::Empty) {
         // Format subtypes of type 32h: 00b SRM with pseudo-overwrite, 01b SRM without.
-        const FormatDescriptor pow{cap - kBdDefaultSpare, 0x32, 0}, plain{cap - kBdDefaultSpare, 0x32, 1};
+        const FormatDescriptor pow{cap - kBdDefaultSpare, 0x32, 0, 0}, plain{cap - kBdDefaultSpare, 0x32, 0, 1};
         return type_->pow ? std::vector<FormatDescriptor>{pow, plain} : std::vector<FormatDescriptor>{plain, pow};
       }
       return {};
@@ -404,14 +404,13 @@ std::optional<Sense> Medium::Format(const FormatRequest& request, bool* erasesCo
       [[fallthrough]];
     case 0x30:
     case 0x31:
-      if (want.type == 0x30 && want.parameter > 3) return sense::kInvalidFieldInParameters;
       *erasesContent = true;
       formatted_ = blocks;
       return std::nullopt;
     case 0x32:
-      if (want.parameter > 1) return sense::kInvalidFieldInParameters;  // random recording mode is not offered
+      if (want.subtype > 1) return sense::kInvalidFieldInParameters;  // random recording mode is not offered
       bdrFormatted_ = true;
-      pow_ = want.parameter == 0;
+      pow_ = want.subtype == 0;
       capacity_ = blocks;
       tracks_.clear();
       AddOpenTrack(0);

@@ -59,6 +59,7 @@ struct FormatDescriptor {
   uint32_t blocks = 0;
   uint8_t type = 0;
   uint32_t parameter = 0;  // type dependent, 24 bits
+  uint8_t subtype = 0;     // byte 4 bits 0-1: BD-R's recording mode, BD-RE's certification
 };
 
 // The FORMAT UNIT parameter list (MMC-5 6.5.3): header flags and the one format descriptor.

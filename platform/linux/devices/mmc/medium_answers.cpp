@@ -196,7 +196,7 @@ std::vector<uint8_t> Medium::FormatCapacities() const {
   for (std::size_t i = 0; i < offered.size(); ++i) {
     const std::size_t at = 12 + 8 * i;
     Put32(b, at, offered[i].blocks);
-    b[at + 4] = uint8_t(offered[i].type << 2);
+    b[at + 4] = uint8_t(offered[i].type << 2 | (offered[i].subtype & 0x03));
     b[at + 5] = uint8_t(offered[i].parameter >> 16);
     b[at + 6] = uint8_t(offered[i].parameter >> 8);
     b[at + 7] = uint8_t(offered[i].parameter);

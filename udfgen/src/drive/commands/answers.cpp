@@ -162,6 +162,7 @@ int ParseFormatCapacities(const uint8_t* data, FormatCapacities* capacities) {
     const uint8_t* descriptor = data + 12 + i * 8;
     capacities->formats[i].blocks = Big32(descriptor);
     capacities->formats[i].type = descriptor[4] >> 2;
+    capacities->formats[i].subtype = descriptor[4] & 0x03;
     capacities->formats[i].parameter = Big24(descriptor + 5);
   }
   return 0;

@@ -200,6 +200,10 @@ bool ScsiCheck(ScsiResult* result, DriveRecorder* recorder, int error, bool repo
 void ReportSenseOf(DriveRecorder* recorder, const ScsiResult& result);
 // Sends a command and checks it with reports on.
 bool SendChecked(DriveRecorder* recorder, const ScsiRequest& request);
+// Sends a command that a drive need not implement: true when it succeeded or was refused as unknown
+// or not supported (ILLEGAL REQUEST, invalid operation code or field: *refused set); any other
+// failure is reported.
+bool SendOptional(DriveRecorder* recorder, const ScsiRequest& request, bool* refused);
 // Checks a read of the answers layer: as ScsiCheck, and an answer that did not arrive is malformed.
 bool CheckAnswer(ScsiResult* result, DriveRecorder* recorder, int error, bool arrived, bool report);
 

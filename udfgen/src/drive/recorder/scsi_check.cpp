@@ -6,6 +6,20 @@
 namespace {
 
 constexpr uint8_t kSenseRecoveredError = 1;
+constexpr uint8_t kSenseIllegalRequest = 5;
+constexpr uint8_t kAscInvalidOperationCode = 0x20;
+constexpr uint8_t kAscInvalidFieldInCdb = 0x24;
+
+// The one report of a failed command, once ScsiCheck has judged it (and fetched missing sense).
+void ReportFailure(DriveRecorder* recorder, const ScsiResult& result, int error) {
+  if (error != 0) {
+    Report(recorder, ReportDelivery, ReportedCode(error));
+  } else if (result.status != ScsiStatusCheckCondition || !SenseValid(result.sense)) {
+    Report(recorder, ReportStatus, result.status);
+  } else {
+    ReportSenseOf(recorder, result);
+  }
+}
 
 }  // namespace
 
@@ -39,6 +53,21 @@ void ReportSenseOf(DriveRecorder* recorder, const ScsiResult& result) {
   const uint8_t details[7] = {result.opcode, SenseKey(sense), SenseAsc(sense), SenseAscq(sense),
                               sense[15],     sense[16],       sense[17]};
   Report(recorder, ReportSense, reinterpret_cast<uintptr_t>(details));
+}
+
+bool SendOptional(DriveRecorder* recorder, const ScsiRequest& request, bool* refused) {
+  ScsiResult result;
+  const int error = ScsiExecute(recorder->device, request, &result);
+  *refused = false;
+  if (ScsiCheck(&result, recorder, error, false)) return true;
+  const uint8_t asc = SenseAsc(result.sense);
+  if (error == 0 && result.status == ScsiStatusCheckCondition && SenseValid(result.sense) &&
+      SenseKey(result.sense) == kSenseIllegalRequest && (asc == kAscInvalidOperationCode || asc == kAscInvalidFieldInCdb)) {
+    *refused = true;
+    return true;
+  }
+  ReportFailure(recorder, result, error);
+  return false;
 }
 
 bool SendChecked(DriveRecorder* recorder, const ScsiRequest& request) {

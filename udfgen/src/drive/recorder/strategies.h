@@ -57,6 +57,7 @@ int FormatMedium(DriveRecorder* recorder, bool grow);
 struct FormatUnitList {
   uint32_t blocks = 0;
   uint32_t type = 0;
+  uint32_t subtype = 0;  // byte 4 bits 0-1 of the format descriptor
   uint32_t parameter = 0;
   bool overwrite = false;        // FOV: the flags of this list are valid
   bool noCertification = false;  // DCRT
