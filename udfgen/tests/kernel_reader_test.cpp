@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,23 +40,6 @@ Tree MixedTree() {
   unsigned seed = 10;
   for (const size_t size : {1, 2047, 2048, 2049, 65536, 65537, 3 * 1024 * 1024 + 5})
     tree.Add("sizes/file-" + std::to_string(size), Pattern(size, seed++));
-  return tree;
-}
-
-Tree RandomTree() {
-  std::mt19937 random(20270104);
-  Tree tree{"RANDOM", {}, {}};
-  std::vector<std::string> folders = {""};
-  for (int i = 0; i < 20; ++i) {
-    const std::string parent = folders[random() % folders.size()];
-    folders.push_back((parent.empty() ? "" : parent + "/") + "dir" + std::to_string(i));
-    tree.folders.push_back(folders.back());
-  }
-  for (int i = 0; i < 80; ++i) {
-    const std::string folder = folders[random() % folders.size()];
-    const size_t size = random() % 4 == 0 ? 0 : random() % 300000;
-    tree.Add((folder.empty() ? "" : folder + "/") + "file" + std::to_string(i) + ".bin", Pattern(size, 100 + i));
-  }
   return tree;
 }
 
@@ -103,7 +85,7 @@ TEST_F(KernelReader, ImagesReadBackIdenticalFromACdAndADisk) {
   Make("mixed-open", temp / "mixed", mixed.label, "--open-size");
   Manifest("mixed", mixed, temp / "mixed");
   fs::copy_file(temp / "mixed.manifest", temp / "mixed-open.manifest");
-  const Tree random = RandomTree();
+  const Tree random = readers::RandomTree(20270104, 20, 80, 300000);
   random.WriteTo(temp / "random");
   Make("random", temp / "random", random.label, "");
   Manifest("random", random, temp / "random");

@@ -169,20 +169,7 @@ TEST_F(ReadersAgree, LinksToFilesAreFollowedOthersSkipped) {
 }
 
 TEST_F(ReadersAgree, RandomTreeSizedExactly) {
-  std::mt19937 random(20240601);
-  Tree tree{"RANDOM", {}, {}};
-  std::vector<std::string> folders = {""};
-  for (int i = 0; i < 12; ++i) {
-    const std::string parent = folders[random() % folders.size()];
-    folders.push_back((parent.empty() ? "" : parent + "/") + "dir" + std::to_string(i));
-    tree.folders.push_back(folders.back());
-  }
-  for (int i = 0; i < 60; ++i) {
-    const std::string folder = folders[random() % folders.size()];
-    const size_t size = random() % 4 == 0 ? 0 : random() % 200000;
-    tree.Add((folder.empty() ? "" : folder + "/") + "file" + std::to_string(i) + ".bin", Pattern(size, 100 + i));
-  }
-  CheckTree(tree);
+  CheckTree(readers::RandomTree(20240601, 12, 60, 200000));
 }
 
 TEST_F(ReadersAgree, PathsTheHostCannotTakeAreReadAllTheSame) {
