@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
       driveOption = arg;
       disc.recorderOptions |= OptionCloseCd | OptionCloseDvd;
     } else if (arg == "--no-opc") {
+      driveOption = arg;
       disc.recorderOptions |= OptionNoOpc;
     } else if (arg == "--full-format") {
       driveOption = arg;
