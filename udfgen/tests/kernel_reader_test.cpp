@@ -69,7 +69,7 @@ class KernelReader : public ::testing::Test {
     for (const std::string& folder : folders) out << "d\t" << folder << "\n";
   }
 
-  TempFolder temp;
+  TempFolder temp{FastTempBase()};  // 65,534 folders and their image
   std::string drives;
   std::vector<std::string> names;
 };

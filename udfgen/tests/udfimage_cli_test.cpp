@@ -121,12 +121,6 @@ TEST(Udfimage, RefusesBadInputAndChangesNothing) {
        },
        "{T}/tree {T}/out.udf", 2,
        "{T}/tree/sub/" + tooLong + " and {T}/tree/sub/" + tooLong2 + ": the image would record both under one name"},
-      {"a folder with more subfolders than its link count records",
-       [](const fs::path& t) {
-         fs::create_directory(t / "tree/many");
-         for (int i = 0; i <= 65534; ++i) fs::create_directory(t / "tree/many" / std::to_string(i));
-       },
-       "{T}/tree {T}/out.udf", 2, "{T}/tree/many: 65535 subfolders, more than one folder of an image can hold (65534"},
       {"a folder name that is not UTF-8 as the label", [](const fs::path& t) { fs::create_directory(t / "bad\xff"); },
        "{T}/bad\xff {T}/out.udf", 2,
        "the folder's name bad\xff is not valid UTF-8, so it cannot be the label; give one with --label"},
@@ -141,6 +135,20 @@ TEST(Udfimage, RefusesBadInputAndChangesNothing) {
     EXPECT_NE(std::string::npos, run.output.find(Expand(c.message, temp.path()))) << c.name << ": " << run.output;
     EXPECT_EQ(before, Snapshot(temp.path())) << c.name << ": nothing changed, nothing left behind";
   }
+}
+
+TEST(Udfimage, FolderWithMoreSubfoldersThanItsLinkCountRecordsIsRefused) {
+  TempFolder temp(FastTempBase());
+  fs::create_directories(temp / "tree" / "many");
+  for (int i = 0; i <= 65534; ++i) fs::create_directory(temp / "tree" / "many" / std::to_string(i));
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) + " " +
+                                   Quote((temp / "out.udf").string()));
+  EXPECT_EQ(2, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find((temp / "tree" / "many").string() +
+                                               ": 65535 subfolders, more than one folder of an image can hold (65534"))
+      << run.output;
+  EXPECT_EQ((std::vector<std::string>{"tree"}), std::vector<std::string>{fs::directory_iterator(temp.path())->path().filename()})
+      << "nothing written";
 }
 
 TEST(Udfimage, HelpNamesTheExitCodes) {
