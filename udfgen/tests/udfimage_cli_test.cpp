@@ -151,6 +151,26 @@ TEST(Udfimage, FolderWithMoreSubfoldersThanItsLinkCountRecordsIsRefused) {
       << "nothing written";
 }
 
+TEST(Udfimage, TreeDeeperThanTheHostLetsItHoldOpenIsRefused) {
+  // Every level has two subfolders, so the scan holds one folder open per level while it reads the
+  // first; 100 levels under a limit of 50 descriptors.
+  TempFolder temp;
+  fs::path folder = temp / "tree";
+  for (int depth = 0; depth < 100; ++depth) {
+    fs::create_directories(folder / "b");
+    folder /= "a";
+  }
+  fs::create_directories(folder);
+  const RunResult run = RunCommand("prlimit --nofile=50:50 " + Quote(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) +
+                                   " " + Quote((temp / "out.udf").string()));
+  EXPECT_EQ(2, run.status) << run.output;
+  EXPECT_NE(std::string::npos,
+            run.output.find(" the folder: the tree is deeper than this host lets one process hold folders open (Too "
+                            "many open files)"))
+      << run.output;
+  EXPECT_FALSE(fs::exists(temp / "out.udf"));
+}
+
 TEST(Udfimage, HelpNamesTheExitCodes) {
   const RunResult run = RunCommand(std::string(UDFIMAGE) + " --help");
   EXPECT_EQ(0, run.status);

@@ -21,6 +21,15 @@ std::string Describe(int error) {
   return std::strerror(error);
 }
 
+// Why a folder could not be opened or read ("open", "read"): out of descriptors, the tree is deeper
+// than the host lets the scan go.
+std::string FolderFailure(const char* what, int error) {
+  if (error == EMFILE || error == ENFILE)
+    return std::string("cannot ") + what + " the folder: the tree is deeper than this host lets one process hold " +
+           "folders open (" + Describe(error) + ")";
+  return std::string("cannot ") + what + " the folder (" + Describe(error) + ")";
+}
+
 // A file of ours with the owner's read bit is readable (an access list's owner entry is those bits), so
 // only other files cost the kernel a look.
 bool OwnerMayRead(const struct stat& info) {
@@ -50,10 +59,7 @@ class Scanner {
       const int error = errno;
       if (last) close(folder);
       if (child < 0) {
-        Problem(index, error == EMFILE || error == ENFILE
-                           ? "cannot open the folder: the tree is deeper than this host lets one process hold "
-                             "folders open (" + Describe(error) + ")"
-                           : "cannot open the folder (" + Describe(error) + ")");
+        Problem(index, FolderFailure("open", error));
         continue;
       }
       Enter(child, index, &pending);
@@ -97,8 +103,9 @@ class Scanner {
     const int listing = dup(folder);
     DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
     if (dir == nullptr) {
+      const int error = errno;
       if (listing >= 0) close(listing);
-      Problem(parent, "cannot read the folder (" + Describe(errno) + ")");
+      Problem(parent, FolderFailure("read", error));
       return false;
     }
     errno = 0;
