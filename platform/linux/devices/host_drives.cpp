@@ -75,7 +75,11 @@ std::vector<mmc::DriveConfig> HostDrives() {
 }
 
 bool IsHostDevicePath(std::u16string_view path) {
-  return path.size() > 5 && path.substr(0, 5) == u"/dev/";
+  if (path.size() <= 5 || path.substr(0, 5) != u"/dev/") return false;
+  // Files and folders under /dev (/dev/shm, a tmpfs) are files, not devices.
+  struct stat node {};
+  if (stat(utf16::ToUtf8(std::u16string(path)).c_str(), &node) != 0) return false;
+  return S_ISBLK(node.st_mode) || S_ISCHR(node.st_mode);
 }
 
 bool FindHostDrive(std::u16string_view path, mmc::DriveConfig* config) {
