@@ -179,7 +179,7 @@ const std::vector<InstallCase>& Cases()
          {"OMIT=Consol", "OMIT=AGENT", "OMIT=MOUNT", "OMIT=HOLLOWMERE", "OMIT=LUMENFALL", "OMIT=PELLUCID",
           "OMIT=TIDEWRIT", "OMIT=SNAPSHOT", "OMIT=DOCS"},
          0},
-        {"target_empty", Win7x64, {}, {"TARGET="}, 123},
+        {"target_empty", Win7x64, {}, {"TARGET="}, -1},
         {"lang_with_path", Win7x64, {}, {"LANG=..\\..\\x"}, -1},
         {"target_unwritable_over_4_2_7",
          Win7x64,
