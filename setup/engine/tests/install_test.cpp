@@ -63,9 +63,9 @@ Preparation Installed(std::vector<std::string> args)
 }
 
 // A folder in which nothing can be made (access denied).
-Preparation DeniedFolder()
+Preparation DeniedFolder(const std::string& path = "C:\\Denied")
 {
-    return {"denied C:\\Denied", [](WinhostMachine& m) { m.DeniedFolder(); }};
+    return {"denied " + path, [=](WinhostMachine& m) { m.DeniedFolderAt(path); }};
 }
 
 const std::string Uninstall32 = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -99,6 +99,8 @@ struct InstallCase {
     std::vector<std::string> args;  // after Setup.exe Install
     int result;
     std::function<void(const Outcome&)> check = nullptr;
+    // What RunOutcome says, as engine-probe outcome prints it; null: not asked.
+    const char* outcome = nullptr;
 };
 
 const MachineSettings Win7x64 = {"6.1", "x64", "en-US"};
@@ -207,7 +209,7 @@ const std::vector<InstallCase>& Cases()
 {
     static const std::vector<InstallCase> table = {
         // Fresh machines of every kind, the language from the user's locale.
-        {"fresh_win7_x64", Win7x64, {}, {}, 0},
+        {"fresh_win7_x64", Win7x64, {}, {}, 0, nullptr, "done 0 -"},
         {"fresh_win7_x86_de_AT", {"6.1", "x86", "de-AT"}, {}, {}, 0},
         {"fresh_xp_pt_BR",
          {"5.1", "x86", "pt-BR"},
@@ -282,7 +284,7 @@ const std::vector<InstallCase>& Cases()
         // A password goes only into the run-once value of the restart.
         {"password_with_restart", Win7x64, {}, {"RESTART=now", "PWORD=s3cret", "OMIT=DOCS"}, 0, SecretOnlyInRunOnce},
         // Folders the steps cannot use: relative ones, and one that holds the user's own files.
-        {"target_relative", Win7x64, {}, {"TARGET=Tools"}, -1},
+        {"target_relative", Win7x64, {}, {"TARGET=Tools"}, -1, nullptr, "refused 93 -"},
         {"target_drive_relative", Win7x64, {}, {"TARGET=C:T4"}, -1},
         {"target_last_equals", Win7x64, {}, {"TARGET=C:\\a=b"}, -1},
         {"target_holds_user_files",
@@ -304,6 +306,18 @@ const std::vector<InstallCase>& Cases()
          {"TARGET=C:\\Tools"},
          0,
          StagingFolderGone},
+        // A staging folder in which nothing can be written: MOUNT's archive does not unpack, its step
+        // stops there (no driver copied, no scripts run), and the outcome says so.
+        {"unpack_fails",
+         Win7x64,
+         {File("C:\\Tools\\BALE.exe", "extractor\r\n"), DeniedFolder("C:\\Tools\\MOUNT")},
+         {"TARGET=C:\\Tools"},
+         0,
+         [](const Outcome& o) {
+             EXPECT_FALSE(o.after.files.count("C:\\Windows\\System32\\drivers\\kymount.sys"));
+             EXPECT_TRUE(o.after.files.count("C:\\Tools\\Hollowmere.exe")) << "the later components go on";
+         },
+         "step-failed 36 MOUNT"},
         // A second Install beside the image-management product, before Vista: its shortcut is made anew.
         {"second_install_beside_stavecourt_xp",
          {"5.1", "x86", "en-US"},
@@ -359,9 +373,15 @@ TEST_P(Install, FromAFreshMachine)
     }
     const MachineState prepared = ReadState(machine.Root());
 
-    std::vector<std::string> args = {"run", "Setup.exe", "Install"};
+    std::vector<std::string> args = {c.outcome ? "outcome" : "run", "Setup.exe", "Install"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult run = machine.Run("engine-probe", args);
+    RunResult run = machine.Run("engine-probe", args);
+    if (c.outcome) {
+        const size_t lineEnd = run.out.find("\r\n");
+        ASSERT_NE(lineEnd, std::string::npos);
+        EXPECT_EQ(run.out.substr(lineEnd + 2), std::string(c.outcome) + "\r\n");
+        run.out.erase(lineEnd + 2);
+    }
     EXPECT_EQ(run.out, std::to_string(c.result) + "\r\n");
 
     const MachineState after = ReadState(machine.Root());

@@ -6,12 +6,6 @@
 
 #include "patterns.h"
 
-namespace {
-
-const LPCWSTR ProductKey = WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen");
-
-}  // namespace
-
 StepOutcome InstallDefault(const StepEnv& Setup)
 {
     // Before Vista the mail server's own shadow copy writer gets in the way of ours. The key is the
@@ -30,14 +24,14 @@ StepOutcome InstallDefault(const StepEnv& Setup)
     // this installation knows.
     RunCommand({WSTR("regedit.exe /s /q ARP.reg")});
     DeleteOrSchedule(WSTR("ARP.reg"));
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallLocation"), Setup.TargetDir);
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallDir"), Setup.TargetDir);
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("TargetDir"), Setup.TargetDir);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("InstallLocation"), Setup.TargetDir);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("InstallDir"), Setup.TargetDir);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("TargetDir"), Setup.TargetDir);
     if (Compose(path, {Setup.TargetDir, WSTR("\\Uninstall.exe")}))
-        SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("UninstallString"), path);
+        SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("UninstallString"), path);
     if (Compose(path, {Setup.TargetDir, WSTR("\\Shield.ico")}))
-        SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("DisplayIcon"), path);
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallString"), Setup.InstallLine);
+        SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("DisplayIcon"), path);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("InstallString"), Setup.InstallLine);
     return StepOutcome::Done();
 }
 
@@ -46,7 +40,7 @@ StepOutcome InstallDefault(const StepEnv& Setup)
 // competing product's drivers are switched back on.
 StepOutcome RemoveDefault(const StepEnv& Setup)
 {
-    DeleteKey(HKEY_LOCAL_MACHINE, ProductKey);
+    DeleteKey(HKEY_LOCAL_MACHINE, ProductUninstallKey);
     const bool inTarget = EnterTargetDir(Setup);
     if (inTarget) {
         DeleteOrScheduleEach({WSTR("kyrun.exe"), WSTR("image.exe"), WSTR("kyimageapi.dll"), WSTR("licenses.txt"),

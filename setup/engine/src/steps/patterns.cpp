@@ -66,7 +66,7 @@ StepOutcome EnterProgramFolder(const StepEnv& Setup, LPCWSTR Id, bool Architectu
     if (Id) {
         const lError::Watch reports;
         if (lComponent::Unpack(Id, Setup.WorkDir) != 0)
-            outcome = StepOutcome::FailedAt(reports.LastSite() ? reports.LastSite() : 251);
+            outcome = StepOutcome::FailedAt(reports.FirstSite() ? reports.FirstSite() : 251);
         SetCurrentDirectoryW(Setup.WorkDir);
     }
     if (Architecture) EnterArchitectureFolder(Setup);

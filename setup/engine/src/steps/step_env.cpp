@@ -16,6 +16,6 @@ StepOutcome StepEnv::Unpack(LPCWSTR Id) const
     SetCurrentDirectoryW(TargetDir);
     const lError::Watch reports;
     if (lComponent::Unpack(Id, TargetDir) == 0) return StepOutcome::Done();
-    // The unpack reports where it failed; a staging folder it could not enter has no site of its own.
-    return StepOutcome::FailedAt(reports.LastSite() ? reports.LastSite() : 251);
+    // The unpack reports where it failed first; a staging folder it could not enter has no site of its own.
+    return StepOutcome::FailedAt(reports.FirstSite() ? reports.FirstSite() : 251);
 }
