@@ -9,7 +9,6 @@
 // so the tests put the engine's installed console program there: the same engine with the store of the
 // installed copy, which lacks the UNINSTALL component.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -470,13 +469,3 @@ INSTANTIATE_TEST_SUITE_P(Engine, Cycle, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The build's own tool, programs and expectation files, unless the environment names others.
-    setenv("WINHOST", ENGINE_TEST_WINHOST, 0);
-    setenv("ENGINE_BIN", ENGINE_TEST_BIN, 0);
-    setenv("ENGINE_EXPECTED_DIR", ENGINE_TEST_EXPECTED, 0);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 // an expectation file in expected/install/<case>.txt. ENGINE_EXPECTED_UPDATE=1
 // rewrites those files (read every rewritten one before committing it).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -393,13 +392,3 @@ INSTANTIATE_TEST_SUITE_P(Engine, Install, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The build's own tool, programs and expectation files, unless the environment names others.
-    setenv("WINHOST", ENGINE_TEST_WINHOST, 0);
-    setenv("ENGINE_BIN", ENGINE_TEST_BIN, 0);
-    setenv("ENGINE_EXPECTED_DIR", ENGINE_TEST_EXPECTED, 0);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
