@@ -1,6 +1,6 @@
-// The install sequence around the component steps: the checks that may refuse the run, the
-// installation folder and the language, the clean-up of what earlier versions left, and the
-// components in their order.
+// The checks of Install before anything changes: the options, the competing product, earlier
+// installations, the installation folder, the language and the line to store; and the earlier
+// installations' entries, deleted once the install goes ahead.
 #include "context.h"
 #include "files.h"
 #include "lerror.h"
