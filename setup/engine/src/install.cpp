@@ -100,9 +100,8 @@ bool SetupContext::CheckInstall()
     // An earlier installation keeps its folder. One whose entry names no folder installs where a new
     // one would: the work folder, where TargetDir starts, goes at the end of the run.
     if (!state.earlierFolder) {
-        const bool fits = Options.Target()
-                              ? Compose(TargetDir, {Options.Target()})
-                              : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
+        const bool fits = Options.Target() ? Compose(TargetDir, {Options.Target()})
+                                           : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
         if (!fits) {
             lError::Report(WSTR("CREATE_DIRECTORY(TargetDir)"), GetLastError(), 156);
             state.Result = int(GetLastError());
@@ -145,7 +144,8 @@ bool SetupContext::CheckOptions()
     const LPCWSTR target = Options.Target();
     if (target && !IsFullPathOnDrive(target)) {
         WCHAR reason[MAX_BUF];
-        if (!Compose(reason, {WSTR("Invalid folder in TARGET="), target, WSTR(": not a full path on a drive.  Install aborted.")}))
+        if (!Compose(reason, {WSTR("Invalid folder in TARGET="), target,
+                              WSTR(": not a full path on a drive.  Install aborted.")}))
             Compose(reason, {WSTR("Invalid folder in TARGET=: not a full path on a drive.  Install aborted.")});
         Refuse(reason, -1, 93);
         state.Result = -1;
@@ -249,7 +249,8 @@ bool SetupContext::BuildInstallLine()
     bool fits = !Options.RestartNow() || RestartCommand(Options, state.InstallLine, false);
     // The folder stored is the folder used: an earlier installation's folder wins over TARGET=.
     for (LPCWSTR element : Options.StoredElements()) {
-        const bool otherTarget = element == Options.TargetElement() && !utf16::EqualIgnoreCase(Options.Target(), TargetDir);
+        const bool otherTarget =
+            element == Options.TargetElement() && !utf16::EqualIgnoreCase(Options.Target(), TargetDir);
         if (fits && otherTarget)
             fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
         else if (fits)

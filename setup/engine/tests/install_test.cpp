@@ -238,7 +238,11 @@ const std::vector<InstallCase>& Cases()
          0},
 
         // Earlier installations and the competing product.
-        {"upgrade_over_4_2_7", Win7x64, EarlierAgentWithJobs("4.2.7"), {"TARGET=D:\\Elsewhere"}, 0,
+        {"upgrade_over_4_2_7",
+         Win7x64,
+         EarlierAgentWithJobs("4.2.7"),
+         {"TARGET=D:\\Elsewhere"},
+         0,
          [](const Outcome& o) {
              JobsSurvive(o);
              StoresFolder("C:\\Marlowen")(o);
