@@ -67,10 +67,11 @@ RunOptions::RunOptions(const WCHAR* const* Argv, int Argc) : argv(Argv), argc(Ar
         if (!FindComponentByOmitKey(OptionValueOf(element)) && Fits(reason)) findings.push_back({90, false, reason});
     }
     if (target && !IsFullPathOnDrive(target)) {
-        const WString reason =
-            WSTR("Invalid folder in TARGET=") + WString(target) + WSTR(": not a full path on a drive.  Install aborted.");
+        const WString reason = WSTR("Invalid folder in TARGET=") + WString(target) +
+                               WSTR(": not a full path on a drive.  Install aborted.");
         findings.push_back(
-            {93, true, Fits(reason) ? reason : WSTR("Invalid folder in TARGET=: not a full path on a drive.  Install aborted.")});
+            {93, true,
+             Fits(reason) ? reason : WSTR("Invalid folder in TARGET=: not a full path on a drive.  Install aborted.")});
         return;
     }
     if (!language) return;
