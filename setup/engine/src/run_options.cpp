@@ -61,7 +61,11 @@ RunOptions::RunOptions(const WCHAR* const* Argv, int Argc) : argv(Argv), argc(Ar
         if (!MatchesOption(Argv[i], WSTR("RESTART"))) restart.push_back(Argv[i]);
         if (MatchesOption(Argv[i], WSTR("OMIT"))) omitElements.push_back(Argv[i]);
     }
+    FindUnusable();
+}
 
+void RunOptions::FindUnusable()
+{
     for (LPCWSTR element : omitElements) {
         const WString reason = WSTR("Unknown component in ") + WString(element) + WSTR(": nothing is omitted for it.");
         if (!FindComponentByOmitKey(OptionValueOf(element)) && Fits(reason)) findings.push_back({90, false, reason});

@@ -53,6 +53,8 @@ public:
     const std::vector<LPCWSTR>& RestartElements() const { return restart; }
 
 private:
+    void FindUnusable();
+
     const WCHAR* const* argv;
     int argc;
     LPCWSTR target = 0;
