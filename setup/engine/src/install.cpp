@@ -1,14 +1,15 @@
-// The install sequence around the component steps: the checks that may refuse the run, the
-// installation folder and the language, the clean-up of what earlier versions left, and the
-// components in their order.
-#include "engine/context.h"
-#include "engine/files.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
+// The checks of Install before anything changes: the options, the competing product, earlier
+// installations, the installation folder, the language and the line to store; and the earlier
+// installations' entries, deleted once the install goes ahead.
+#include "context.h"
+#include "files.h"
+#include "lerror.h"
+#include "log.h"
+#include "lproc.h"
+#include "engine/components.h"
 #include "engine/options.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "registry.h"
+#include "sequences.h"
 
 namespace {
 
@@ -23,41 +24,39 @@ const LPCWSTR EarlierProducts[] = {
     WSTR("Marlowen"),
 };
 
-// The maker's image-management product, which shares the start-menu folder.
-const LPCWSTR StavecourtKey =
-    WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{9E2C4A61-0D7B-4E35-8F14-C6B3D29A7E50}");
-
-const LPCWSTR Languages[] = {WSTR("de"), WSTR("en"),    WSTR("es"), WSTR("fr"),    WSTR("it"),   WSTR("ja"),
-                             WSTR("ko"), WSTR("pt-PT"), WSTR("tr"), WSTR("zh-CN"), WSTR("zh-TW")};
-
-// What OMIT= may name.
-const LPCWSTR OmitValues[] = {WSTR("AGENT"),      WSTR("CONSOLE"),  WSTR("DEFAULT"),     WSTR("DOCS"),
-                              WSTR("MOUNT"),      WSTR("SNAPSHOT"), WSTR("LUMENFALL"),   WSTR("PELLUCID"),
-                              WSTR("HOLLOWMERE"), WSTR("TIDEWRIT"), WSTR("DIAGNOSTICS"), WSTR("UNINSTALLER")};
-
 const LPCWSTR CompetingProductFound = WSTR("Acronis found.  Install aborted.  Use 'FORCE=yes' to override.");
 const LPCWSTR UnsupportedUpgrade = WSTR("Unsupported upgrade. Please uninstall existing version prior to continuing.");
 const LPCWSTR ArgumentsTooLong = WSTR("The install arguments do not fit in 1023 characters.  Install aborted.");
 
-template <size_t N> bool IsOneOf(LPCWSTR Text, const LPCWSTR (&List)[N])
+// Whether Folder exists and holds anything.
+bool HoldsEntries(LPCWSTR Folder)
 {
-    for (LPCWSTR entry : List)
-        if (utf16::EqualIgnoreCase(Text, entry)) return true;
+    WCHAR pattern[MAX_BUF];
+    if (!Compose(pattern, {Folder, WSTR("\\*")})) return false;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool entries = false;
+    do {
+        const utf16::View name(found.cFileName);
+        entries = name != WSTR(".") && name != WSTR("..");
+    } while (!entries && FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+// What an earlier installation of the product leaves in its folder even without its uninstall entry:
+// the uninstaller, the log, or the extractor of a run that was interrupted.
+bool HoldsProductTraces(LPCWSTR Folder)
+{
+    for (LPCWSTR trace : {WSTR("\\Uninstall.exe"), WSTR("\\Logs\\installLog.txt"), WSTR("\\BALE.exe")}) {
+        WCHAR path[MAX_BUF];
+        if (Compose(path, {Folder, trace}) && PathExists(path)) return true;
+    }
     return false;
 }
 
-// A language value goes into file names and command lines: letters, digits and hyphens only.
-bool IsLanguageTag(LPCWSTR Value)
-{
-    if (!*Value) return false;
-    for (LPCWSTR p = Value; *p; ++p) {
-        const WCHAR c = *p;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
-    }
-    return true;
-}
-
-// Ends the run with a reason that goes to the log and, as a report, to the standard error stream.
+// A reason that goes to the log and, as a report, to the standard error stream.
 void Refuse(LPCWSTR Reason, int Value, int Site)
 {
     EchoToFile(Reason, LogPath);
@@ -74,20 +73,31 @@ bool SetupContext::CheckInstall()
 
     // An earlier installation keeps its folder. One whose entry names no folder installs where a new
     // one would: the work folder, where TargetDir starts, goes at the end of the run.
-    if (!earlierFolder) {
-        const bool fits = HasOption(WSTR("TARGET"))
-                              ? Compose(TargetDir, {OptionValue})
-                              : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
+    if (!state.earlierFolder) {
+        const bool fits = Options.Target() ? Compose(TargetDir, {Options.Target()})
+                                           : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
         if (!fits) {
             lError::Report(WSTR("CREATE_DIRECTORY(TargetDir)"), GetLastError(), 156);
-            Result = int(GetLastError());
+            state.Result = int(GetLastError());
             return false;
         }
+    }
+    // The component steps delete folders and files by name in TargetDir: a folder of the user's own
+    // (x64, reg, sres, Auto, hive templates, ...) named by TARGET= would lose them. The default folder
+    // is the product's own.
+    if (!state.earlierFolder && Options.Target() && HoldsEntries(TargetDir) && !HoldsProductTraces(TargetDir)) {
+        WCHAR reason[MAX_BUF];
+        if (!Compose(reason, {WSTR("The folder "), TargetDir,
+                              WSTR(" holds files of its own and no earlier installation.  Install aborted.")}))
+            Compose(reason, {WSTR("The folder holds files of its own and no earlier installation.  Install aborted.")});
+        Refuse(reason, -1, 94);
+        state.Result = -1;
+        return false;
     }
     ChooseLanguage();
     if (!BuildInstallLine()) return false;
     if (!REPORT_FAILURE(LastError, 156, CREATE_DIRECTORY(TargetDir))) {
-        Result = int(GetLastError());
+        state.Result = int(GetLastError());
         return false;
     }
     return true;
@@ -97,31 +107,12 @@ bool SetupContext::CheckInstall()
 // anything happens.
 bool SetupContext::CheckOptions()
 {
-    for (int i = 1; i < Argc; ++i) {
-        const WCHAR* const element[] = {Argv[0], Argv[i]};
-        WCHAR reason[MAX_BUF];
-        if (FindOption(2, element, WSTR("OMIT")) && !IsOneOf(OptionValue, OmitValues) &&
-            Compose(reason, {WSTR("Unknown component in "), Argv[i], WSTR(": nothing is omitted for it.")})) {
-            EchoToFile(reason, LogPath);
-            lError::ReportValue(reason, -1, 90);
+    for (const RunOptions::Finding& finding : Options.Findings()) {
+        Refuse(finding.Reason.c_str(), -1, finding.Site);
+        if (finding.EndsRun) {
+            state.Result = -1;
+            return false;
         }
-    }
-    if (!HasOption(WSTR("LANG"))) return true;
-    const LPCWSTR language = OptionValue;
-    WCHAR reason[MAX_BUF];
-    if (!IsLanguageTag(language)) {
-        // The value would become part of file names and command lines.
-        if (!Compose(reason, {WSTR("Invalid language in LANG="), language, WSTR(".  Install aborted.")}))
-            Compose(reason, {WSTR("Invalid language in LANG=.  Install aborted.")});
-        Refuse(reason, -1, 92);
-        Result = -1;
-        return false;
-    }
-    if (!IsOneOf(language, Languages) &&
-        Compose(reason, {WSTR("Unknown language in LANG="), language,
-                         WSTR(": files that the components lack in that language are not installed.")})) {
-        EchoToFile(reason, LogPath);
-        lError::ReportValue(reason, -1, 91);
     }
     return true;
 }
@@ -129,17 +120,17 @@ bool SetupContext::CheckOptions()
 // Another vendor's snapshot drivers and ours do not work together.
 bool SetupContext::CheckCompetingProduct()
 {
-    if (HasOption(WSTR("FORCE"), WSTR("Yes"))) return true;
+    if (Options.Force()) return true;
     for (LPCWSTR driver : {WSTR("\\snapman.sys"), WSTR("\\snman380.sys")}) {
         WCHAR path[MAX_BUF];
         if (!Compose(path, {DriverDir, driver})) continue;
-        const bool wow64 = IsWow64();
+        const bool wow64 = System.IsWow64();
         if (wow64) System.DisableFsRedirection();
         const bool present = PathExists(path);
         if (wow64) System.RevertFsRedirection();
         if (present) {
             Refuse(CompetingProductFound, -2, 88);
-            Result = -2;
+            state.Result = -2;
             return false;
         }
     }
@@ -158,16 +149,16 @@ bool SetupContext::FindEarlierInstallations()
         if (QueryValue(HKEY_LOCAL_MACHINE, key, WSTR("InstallLocation"), REG_SZ, (LPBYTE)location, 1024) &&
             location[0]) {
             Compose(TargetDir, {location});
-            earlierFolder = true;
+            state.earlierFolder = true;
         }
         QueryValue(HKEY_LOCAL_MACHINE, key, WSTR("DisplayVersion"), REG_SZ, (LPBYTE)version, 1024);
         if (version[0] == '3') {
             Refuse(UnsupportedUpgrade, -1, 118);
-            Result = -1;
+            state.Result = -1;
             return false;
         }
-        earlierEntries |= 1u << i;
-        Compose(EarlierKey, {EarlierProducts[i]});
+        state.earlierEntries |= 1u << i;
+        Compose(state.EarlierKey, {EarlierProducts[i]});
     }
     return true;
 }
@@ -176,7 +167,7 @@ bool SetupContext::FindEarlierInstallations()
 // country.
 void SetupContext::ChooseLanguage()
 {
-    if (HasOption(WSTR("LANG"))) return;
+    if (Options.Language()) return;
     WCHAR language[MAX_BUF] = {};
     WCHAR country[MAX_BUF] = {};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, language, 16);
@@ -188,10 +179,10 @@ void SetupContext::ChooseLanguage()
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO3166CTRYNAME, country, 16);
         Compose(composed, {language, WSTR("-"), country});
     }
-    if (IsOneOf(composed, Languages))
-        Compose(Language, {composed});
+    if (IsProductLanguage(composed))
+        Compose(state.Language, {composed});
     else
-        Compose(Language, {portuguese ? WSTR("pt-PT") : chinese ? WSTR("zh-TW") : WSTR("en")});
+        Compose(state.Language, {portuguese ? WSTR("pt-PT") : chinese ? WSTR("zh-TW") : WSTR("en")});
 }
 
 // The quoted elements of the run, as logged and stored for later repairs; passwords are left out. A
@@ -200,18 +191,25 @@ bool SetupContext::BuildInstallLine()
 {
     // With RESTART=now the line follows the restart command in the same buffer: the log and the stored
     // InstallString hold both.
-    InstallLine[0] = 0;
-    bool fits = !HasOption(WSTR("RESTART"), WSTR("now")) || RestartCommand(InstallLine);
-    for (int i = 0; i < Argc && fits; ++i)
-        if (!IsSecretElement(Argv[i])) fits = Compose(InstallLine, {InstallLine, WSTR("'"), Argv[i], WSTR("' ")});
-    if (fits && !HasOption(WSTR("LANG")))
-        fits = Compose(InstallLine, {InstallLine, WSTR("'LANG="), Language, WSTR("' ")});
-    if (fits && !HasOption(WSTR("TARGET")))
-        fits = Compose(InstallLine, {InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
+    state.InstallLine[0] = 0;
+    bool fits = !Options.RestartNow() || RestartCommand(Options, state.InstallLine, false);
+    // The folder stored is the folder used: an earlier installation's folder wins over TARGET=.
+    for (LPCWSTR element : Options.StoredElements()) {
+        const bool otherTarget =
+            element == Options.TargetElement() && !utf16::EqualIgnoreCase(Options.Target(), TargetDir);
+        if (fits && otherTarget)
+            fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
+        else if (fits)
+            fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'"), element, WSTR("' ")});
+    }
+    if (fits && !Options.Language())
+        fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'LANG="), state.Language, WSTR("' ")});
+    if (fits && !Options.Target())
+        fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
     if (fits) return true;
-    InstallLine[0] = 0;
+    state.InstallLine[0] = 0;
     Refuse(ArgumentsTooLong, -1, 119);
-    Result = -1;
+    state.Result = -1;
     return false;
 }
 
@@ -219,74 +217,7 @@ void SetupContext::DeleteEarlierEntries()
 {
     for (unsigned i = 0; i < sizeof EarlierProducts / sizeof *EarlierProducts; ++i) {
         WCHAR key[MAX_BUF];
-        if ((earlierEntries & (1u << i)) && Compose(key, {UninstallKeys, EarlierProducts[i]}))
+        if ((state.earlierEntries & (1u << i)) && Compose(key, {UninstallKeys, EarlierProducts[i]}))
             DeleteKey(HKEY_LOCAL_MACHINE, key);
     }
-}
-
-// What the competing product, earlier versions and an earlier run left behind.
-void SetupContext::ClearEarlierFiles()
-{
-    if (HasOption(WSTR("FORCE"), WSTR("Yes"))) {
-        if (Exists(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"))) {
-            SetDwordValue(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"), WSTR("Start"), 4);
-            EchoToFile(WSTR("Acronis TrueImage component snapman.sys disabled."), LogPath);
-        }
-        if (Exists(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380"))) {
-            SetDwordValue(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380"), WSTR("Start"), 4);
-            EchoToFile(WSTR("Acronis TrueImage component snman380.sys disabled."), LogPath);
-        }
-    }
-
-    // The start-menu folders are made anew; the image-management product's own entries stay.
-    if (Exists(HKEY_LOCAL_MACHINE, StavecourtKey)) {
-        WCHAR path[MAX_BUF];
-        for (LPCWSTR name : {WSTR("\\Stavecourt HomePage.url"), WSTR("\\Pellucid.lnk"), WSTR("\\Marlowen Desktop.lnk"),
-                             WSTR("\\Marlowen Server.lnk"), WSTR("\\Marlowen SBS.lnk"), WSTR("\\Hollowmere.lnk")})
-            if (Compose(path, {OldStartMenu, name})) DeleteOrSchedule(path);
-        ScheduleDelete(OldStartMenu);
-        for (LPCWSTR name : {WSTR("\\Stavecourt HomePage.url"), WSTR("\\Lumenfall.url"), WSTR("\\Pellucid.url"),
-                             WSTR("\\Marlowen.lnk"), WSTR("\\Hollowmere.url")})
-            if (Compose(path, {StartMenu, name})) DeleteOrSchedule(path);
-        ScheduleDelete(StartMenu);
-    } else {
-        DeleteTree(OldStartMenu);
-        DeleteTree(StartMenu);
-    }
-
-    SetCurrentDirectoryW(TargetDir);
-    DeleteTree(WSTR("SupportOnly"));
-    DeleteTree(WSTR("HollowmereSnapshotDriverPatch"));
-    for (LPCWSTR name :
-         {WSTR("Readme.txt"), WSTR("Shield.ico"), WSTR("SMTPSend.exe"), WSTR("SSLlicense.txt"), WSTR("KYMountAPI.dll"),
-          WSTR("Marlowen.chm"), WSTR("qrvinst.exe"), WSTR("qrv.log"), WSTR("load")})
-        DeleteFileW(name);
-
-    StopService(WSTR("TIDEWRIT"));
-    if (IsWow64()) {
-        lProc::Start(WSTR("vssins64.exe /u"));
-        DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\VSSINS64"));
-    }
-    DeleteOrSchedule(WSTR("vssins64.exe"));
-    KillProcess(WSTR("Marlowen.exe"));
-
-    // Language files of every earlier naming; the components place the chosen language's anew.
-    static const LPCWSTR bases[] = {WSTR("Marlowen"), WSTR("MarlowenSvc"), WSTR("Lockwright"),
-                                    WSTR("KYMntWiz"), WSTR("Hollowmere"),  WSTR("Pellucid")};
-    static const LPCWSTR libraries[] = {WSTR("LOC.dll"), WSTR("DEU.dll"), WSTR("ESP.dll"), WSTR("FRA.dll"),
-                                        WSTR("ITA.dll"), WSTR("JPN.dll"), WSTR("PTB.dll"), WSTR("PTG.dll"),
-                                        WSTR("RUS.dll"), WSTR("SWE.dll"), WSTR("TRK.dll")};
-    WCHAR name[MAX_BUF];
-    for (LPCWSTR base : bases)
-        for (LPCWSTR suffix : libraries)
-            if (Compose(name, {base, suffix})) DeleteOrSchedule(name);
-    for (LPCWSTR base : bases)
-        for (LPCWSTR suffix : LanguageSuffixes)
-            if (Compose(name, {base, suffix})) DeleteOrSchedule(name);
-}
-
-void SetupContext::InstallComponents()
-{
-    for (const ComponentEntry& component : InstallOrder)
-        if (ShouldInstall(component, *this)) component.Install(*this);
 }

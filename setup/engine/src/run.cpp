@@ -1,15 +1,21 @@
 // The engine's entry and the skeleton of a run; the preparation, the sequences and the component
 // steps live in files of their own.
-#include "engine/context.h"
-#include "engine/files.h"
-#include "engine/lcomponent.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/options.h"
+#include "context.h"
+#include "files.h"
+#include "lcomponent.h"
+#include "lerror.h"
+#include "log.h"
+#include "lproc.h"
+#include "sequences.h"
 #include "engine/setup_engine.h"
 
 int RunSetupCommand(const WCHAR* const* Argv, int Argc)
+{
+    RunOutcome outcome;
+    return RunSetupCommand(Argv, Argc, outcome);
+}
+
+int RunSetupCommand(const WCHAR* const* Argv, int Argc, RunOutcome& Outcome)
 {
     static const struct {
         LPCWSTR word;
@@ -24,26 +30,17 @@ int RunSetupCommand(const WCHAR* const* Argv, int Argc)
     for (const auto& entry : commands) {
         if (Argc < 2 || !utf16::EqualIgnoreCase(Argv[1], entry.word)) continue;
         SetupContext context(entry.command, Argv, Argc);
-        return context.Run();
+        Outcome = context.Run();
+        return Outcome.Result;
     }
     PrintHelp();
+    Outcome = {RunOutcome::Kind::Refused, -1, 0, nullptr};
     return -1;
 }
 
-bool SetupContext::HasOption(LPCWSTR Name, LPCWSTR Expected) const
+StepEnv SetupContext::Steps()
 {
-    return FindOption(Argc, Argv, Name, Expected);
-}
-
-LPCWSTR SetupContext::StepLanguage() const
-{
-    return HasOption(WSTR("LANG")) ? OptionValue : Language;
-}
-
-void SetupContext::Unpack(LPCWSTR Id)
-{
-    SetCurrentDirectoryW(TargetDir);
-    lComponent::Unpack(Id, TargetDir);
+    return StepEnv(Options, *this, System, state.InstallLine, state.Language, state.targetMissing);
 }
 
 void SetupContext::ExtractDocuments()
@@ -65,7 +62,7 @@ bool SetupContext::EnterTarget()
     const DWORD missing = GetLastError();
     if ((missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND) || !SetCurrentDirectoryW(WorkDir))
         return false;
-    targetMissing = true;
+    state.targetMissing = true;
     WCHAR line[MAX_BUF];
     if (Compose(line, {WSTR("Installation folder not found: "), TargetDir})) EchoToFile(line, LogPath);
     EchoToFile(WSTR("Removing what lies outside it."), LogPath);
@@ -90,34 +87,71 @@ void SetupContext::EndRun()
     DeleteTree(WorkDir);
 }
 
-int SetupContext::Run()
+// The run up to its steps; false when it ended there, with the result set.
+bool SetupContext::Begin()
 {
-    if (!Prepare()) return Result = GetLastError() ? int(GetLastError()) : -1;
+    if (!Prepare()) {
+        state.Result = GetLastError() ? int(GetLastError()) : -1;
+        return false;
+    }
+    if (command == Command::Help) {
+        state.Result = PrintHelp();
+        return false;
+    }
+    if (command == Command::List) {
+        state.Result = ListComponents();
+        return false;
+    }
+    if (command == Command::Install && !CheckInstall()) return false;
+    if (command == Command::Uninstall && !ReadInstalledTarget()) {
+        state.Result = -1;
+        return false;
+    }
+    if (!EnterTarget() || !PlaceExtractor(WorkDir)) {
+        state.Result = -1;
+        return false;
+    }
+    return true;
+}
 
-    if (command == Command::Help) return PrintHelp();
-    if (command == Command::List) return ListComponents();
+RunOutcome SetupContext::Run()
+{
+    RunOutcome outcome;
+    {
+        const lError::Watch beginning;
+        if (!Begin()) {
+            outcome.Result = state.Result;
+            if (state.Result != 0) {
+                outcome.kind = RunOutcome::Kind::Refused;
+                outcome.Site = beginning.LastSite();
+            }
+            return outcome;
+        }
+    }
 
-    if (command == Command::Install && !CheckInstall()) return Result;
-    if (command == Command::Uninstall && !ReadInstalledTarget()) return Result = -1;
+    RestartNow(Options);
 
-    if (!EnterTarget() || !PlaceExtractor(WorkDir)) return Result = -1;
-    RestartNow();
+    if (command == Command::Install) EchoToFile(state.InstallLine, LogPath);
 
-    if (command == Command::Install) EchoToFile(InstallLine, LogPath);
-
+    SequenceOutcome steps;
     if (command == Command::Extract) {
         ExtractDocuments();
-        return 0;
-    }
+    } else {
+        if (command == Command::Install) {
+            DeleteEarlierEntries();
+            ClearEarlierFiles(Steps());
+            steps = InstallComponents(Steps());
+        }
+        if (command == Command::Uninstall) steps = RemoveComponents(Steps());
 
-    if (command == Command::Install) {
-        DeleteEarlierEntries();
-        ClearEarlierFiles();
-        InstallComponents();
+        EndRun();
+        ApplyPower(Options);
     }
-    if (command == Command::Uninstall) RemoveComponents();
-
-    EndRun();
-    ApplyPower();
-    return Result;
+    outcome.Result = state.Result;
+    if (steps.Component) {
+        outcome.kind = RunOutcome::Kind::StepFailed;
+        outcome.Site = steps.Step.Site;
+        outcome.Component = steps.Component;
+    }
+    return outcome;
 }

@@ -1,18 +1,20 @@
 // DIAGNOSTICS: the diagnostic tool, installed only on request (ADD=DIAGNOSTICS); it replaces an
 // earlier copy as a whole.
-#include "engine/lproc.h"
-#include "engine/steps.h"
+#include "lproc.h"
+#include "steps.h"
 
 #include "patterns.h"
 
-void InstallDiagnostics(SetupContext& Setup)
+StepOutcome InstallDiagnostics(const StepEnv& Setup)
 {
     EnterTargetDir(Setup);
     DeleteTree(WSTR("SupportOnly"));
-    Setup.Unpack(WSTR("DIAGNOSTICS"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("DIAGNOSTICS")); unpacked.Failed()) return unpacked;
+    return StepOutcome::Done();
 }
 
-void RemoveDiagnostics(SetupContext& Setup)
+StepOutcome RemoveDiagnostics(const StepEnv& Setup)
 {
     if (EnterTargetDir(Setup)) DeleteTree(WSTR("SupportOnly"));
+    return StepOutcome::Done();
 }

@@ -1,8 +1,9 @@
 // UNINSTALL: the maintenance program itself, as TargetDir\Uninstall.exe (the uninstall entry's
 // UninstallString). The installed copy of the program carries no such component.
-#include "engine/steps.h"
+#include "steps.h"
 
-void InstallUninstaller(SetupContext& Setup)
+StepOutcome InstallUninstaller(const StepEnv& Setup)
 {
-    Setup.Unpack(WSTR("UNINSTALL"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("UNINSTALL")); unpacked.Failed()) return unpacked;
+    return StepOutcome::Done();
 }
