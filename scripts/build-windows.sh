@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds both Windows presets (compile only: 32-bit programs cannot run on these machines).
+# Builds both Windows presets, as shipped (the tests run the same sources under Wine: cmake/WindowsTests.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
