@@ -25,20 +25,25 @@ set(WINE_RUN ${CMAKE_SOURCE_DIR}/tests/wine/wine-run.sh)
 if(WINDOWS_TESTS)
   # The targets win64 and win32_cross (win32 is the target of the Win32 API).
   foreach(arch IN ITEMS x64 i686)
+    # The 32-bit build packs the 64-bit build's programs into its x64 folders, as the shipping one does.
     if(arch STREQUAL x64)
       set(_target win64)
       set(_dir ${WIN64_DIR})
+      set(_after)
     else()
       set(_target win32_cross)
       set(_dir ${WIN32_DIR})
+      set(_after DEPENDS win64)
     endif()
     ExternalProject_Add(${_target}
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${_dir}
       CMAKE_GENERATOR Ninja
+      ${_after}
       CMAKE_ARGS
         -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/mingw-${arch}.cmake
         -DCMAKE_BUILD_TYPE=Release
+        -DWINDOWS_X64_BUILD=${WIN64_DIR}
       INSTALL_COMMAND ""
       BUILD_ALWAYS ON
       USES_TERMINAL_BUILD ON)

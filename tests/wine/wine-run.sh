@@ -3,8 +3,8 @@
 #   wine-run.sh --init                            make the run's prefix ($WINEPREFIX) afresh
 #   wine-run.sh [--private DIR] --64|--32 -- PROG ARGS
 #       run PROG with the exit code passed through. --64 runs it with Wine's 64-bit loader, --32 with
-#       its 32-bit loader (WoW64: SysWOW64, the registry's Wow6432Node). A .exe must be a program of
-#       that width; anything else is a host command (a script), which finds the chosen loader in
+#       its 32-bit loader (WoW64: SysWOW64, the registry's Wow6432Node). A .exe named by its host path
+#       must be a program of that width; anything else is a host command (a script), which finds the chosen loader in
 #       $WINE (so "$WINE reg" is the reg.exe of that width and sees that width's registry view) and
 #       both in $WINE64 and $WINE32. --private copies the run's prefix to DIR first, so the test has
 #       a prefix of its own.
@@ -92,8 +92,11 @@ fi
 program=$1; shift
 case "$program" in
   *.exe|*.EXE)
-    actual=$(pe_width "$program")
-    [ "$actual" = "$width" ] || { echo "wine-run: $program is not a ${width}-bit Windows program (${actual:-no PE header})" >&2; exit 2; }
+    # A program named by its host path is checked; one named by its Windows path runs as it is.
+    if [ -f "$program" ]; then
+      actual=$(pe_width "$program")
+      [ "$actual" = "$width" ] || { echo "wine-run: $program is not a ${width}-bit Windows program (${actual:-no PE header})" >&2; exit 2; }
+    fi
     exec "$WINE" "$program" "$@" ;;
   *) exec "$program" "$@" ;;
 esac

@@ -97,7 +97,7 @@ bool ShowsText(const std::string& path)
     return endsWith(".URL") || endsWith("\\INSTALLLOG.TXT");
 }
 
-void DescribeText(std::ostringstream& out, const WinhostMachine& machine, const std::string& path)
+void DescribeText(std::ostringstream& out, const Machine& machine, const std::string& path)
 {
     std::string text = ReadFile(machine.HostPath(path));
     if (Upper(path).find("INSTALLLOG.TXT") != std::string::npos) text = NormalizeLog(text);
@@ -153,7 +153,7 @@ std::vector<std::string> ComparableTree(const MachineState& State, const std::st
     return tree;
 }
 
-std::string DescribeChanges(const MachineState& Before, const MachineState& After, const WinhostMachine& Machine)
+std::string DescribeChanges(const MachineState& Before, const MachineState& After, const Machine& Machine)
 {
     std::ostringstream out;
     out << "== registry ==\n";

@@ -41,8 +41,9 @@ std::vector<std::string> ComparableTree(const MachineState& State, const std::st
 
 // What changed from Before to After, as text for an expectation file: keys added, removed and changed
 // with their values; files and folders added, removed and changed, with the whole text of the logs and
-// Internet shortcuts among them; journal events and running services. Machine reads the texts.
-std::string DescribeChanges(const MachineState& Before, const MachineState& After, const WinhostMachine& Machine);
+// Internet shortcuts among them; journal events and running services. Machine (a simulated one or a
+// wine one) reads the texts.
+std::string DescribeChanges(const MachineState& Before, const MachineState& After, const Machine& Machine);
 
 // The log's lines as the expectation files hold them: each extractor run's own output (banner, sizes,
 // timings, which change with the tool's version and the archives' bytes) becomes one line.

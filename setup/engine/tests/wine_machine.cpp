@@ -73,6 +73,21 @@ RunResult WineMachine::RunPath(const std::string& windowsPath, const std::vector
     return RunHost(argv, WineEnv());
 }
 
+std::vector<std::string> WineMachine::Command64(const std::string& hostProgram,
+                                                const std::vector<std::string>& args) const
+{
+    std::vector<std::string> argv = WineEnv();
+    argv.insert(argv.begin(), {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+    for (const std::string& part : WineCommand(WineLoader64, {hostProgram})) argv.push_back(part);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+RunResult WineMachine::Run64(const std::string& hostProgram, const std::vector<std::string>& args)
+{
+    return RunHost(Command64(hostProgram, args));
+}
+
 std::string WineMachine::HostPath(const std::string& windowsPath) const
 {
     if (windowsPath.rfind("/", 0) == 0) return windowsPath;

@@ -22,6 +22,14 @@ class WineMachine : public Machine {
     std::string DeniedFolder() const override { return "Z:\\sys"; }
     void Restart() override;
 
+    // The host command line that runs a 64-bit program named by its host path (a reader of the
+    // machine's state, a holder of its files) in this machine with the 64-bit loader, whatever the
+    // width of the machine's programs; and that command run.
+    std::vector<std::string> Command64(const std::string& hostProgram, const std::vector<std::string>& args) const;
+    RunResult Run64(const std::string& hostProgram, const std::vector<std::string>& args);
+    // The prefix's host folder.
+    const std::string& Prefix() const { return prefix; }
+
   private:
     void StartSession();
     void EndSession();
