@@ -286,9 +286,6 @@ const std::vector<KnownDifference>& KnownDifferences()
          TypeLibraryFlags},
         {"simulated", std::regex(R"(\\TYPELIB\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS\t    \(Default\)    REG_SZ    0$)"),
          TypeLibraryFlags},
-        {"wine", std::regex(R"(^[-+] HKEY_LOCAL_MACHINE\\SOFTWARE\\CLASSES\\WOW6432NODE\\INTERFACE\\\{(2F83D5B7-9C46-41A2-8E0B-6D17F4C3A958|E61B7A3C-5D92-4F08-B37E-0C48D9A25F61)\}(\\|\t|$))"),
-         "Wine's RegisterTypeLib, called by the 64-bit Corvale, writes the interfaces' keys in the 32-bit view "
-         "too (32-bit clients look for their marshaller there); the simulated machine's writes the 64-bit view"},
         // What a fresh machine already holds.
         {"simulated", std::regex(R"(^\+ C:\\WINDOWS\\WINSXS\\(MANIFESTS\\)?$)"),
          "a Wine prefix has C:\\windows\\winsxs\\Manifests from the start; a fresh simulated machine has no winsxs"},
