@@ -2,6 +2,7 @@
 // A simulated machine's state as the install and uninstall tables compare it: the registry (every key
 // with its values, as `winhost reg export` prints them), the files and folders of its drives, the
 // journal of what happened outside them, and the services that run.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct MachineState {
 };
 
 MachineState ReadState(const std::string& Root);
+
+// What a state holds of one file or folder met in a walk of a drive (not following links).
+FileInfo ReadFileInfo(const std::filesystem::directory_entry& Entry);
 
 // The value lines of Key and of every key below it, each line after its key's name.
 std::vector<std::string> RegistryTree(const MachineState& State, const std::string& Key);

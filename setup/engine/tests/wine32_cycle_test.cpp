@@ -257,6 +257,9 @@ const std::vector<Case>& Cases()
 const std::vector<KnownDifference>& KnownDifferences()
 {
     using namespace wine_reasons;
+    static const char* const setupPath =
+        "the install table starts the engine as Setup.exe from its folder; here it runs as C:\\Setup\\Setup.exe, "
+        "and the stored command keeps its first element as given";
     static const char* const lumenfallInUse =
         "under wine the Lumenfall service's stand-in runs as a process of its program file, which cannot be "
         "replaced while it runs, so a repair (which does not stop that service) parks the new one for the "
@@ -298,11 +301,9 @@ const std::vector<KnownDifference>& KnownDifferences()
          "the Windows stand-ins record what they did in %SystemRoot%\\payloads.log; the simulated machine's in "
          "its journal"},
         {"simulated", std::regex(R"(\\UNINSTALL\\MARLOWEN\t    InstallString    REG_SZ    'Setup\.exe' )"),
-         "the install table starts the engine as Setup.exe from its folder; here it runs as C:\\Setup\\Setup.exe, "
-         "and the stored command keeps its first element as given"},
+         setupPath},
         {"wine", std::regex(R"(\\UNINSTALL\\MARLOWEN\t    InstallString    REG_SZ    'C:\\Setup\\Setup\.exe' )"),
-         "the install table starts the engine as Setup.exe from its folder; here it runs as C:\\Setup\\Setup.exe, "
-         "and the stored command keeps its first element as given"},
+         setupPath},
         {"simulated", std::regex(R"(^~ C:\\PROGRAM FILES \(X86\)\\OMBREVALTINE\\MARLOWEN\\UNINSTALL\.EXE$)"),
          "the simulated machine's cycles put the console program in place of its Uninstall.exe (the Linux "
          "build's is the Qt wizard) before each run of the uninstaller; the Windows builds' Uninstall.exe is "

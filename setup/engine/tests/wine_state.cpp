@@ -88,14 +88,8 @@ void ReadFiles(const WineMachine& machine, const std::set<std::string>& skipped,
         std::string windows = "C:\\" + it->path().string().substr(drive.string().size());
         std::replace(windows.begin(), windows.end(), '/', '\\');
         if (skipped.count(windows)) continue;
-        FileInfo info;
-        const auto status = it->symlink_status();
-        info.folder = fs::is_directory(status);
+        const FileInfo info = ReadFileInfo(*it);
         if (info.folder) windows += "\\";
-        if (fs::is_regular_file(status)) {
-            info.size = it->file_size();
-            info.changed = it->last_write_time().time_since_epoch().count();
-        }
         state.files[windows] = info;
     }
 }
