@@ -19,6 +19,7 @@ packages=(
   strace
   poppler-utils  # pdftotext: the wizard's licence page test reads back what it printed
   xvfb x11-utils  # an X server and xwininfo: the wizard shown on a display through winhost run
+  qemu-system-x86 linux-image-amd64 busybox-static cpio kmod  # the Linux guest of tests/guest
 )
 
 missing=()

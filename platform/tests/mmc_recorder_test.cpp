@@ -26,8 +26,8 @@ struct Recording {
   uint8_t statusAfter;  // disc status bits after it
 };
 
-void Format(TestDrive& d, uint32_t blocks, uint8_t type, uint32_t parameter) {
-  ASSERT_EQ(d.Format(blocks, type, parameter).Sense(), "GOOD");
+void Format(TestDrive& d, uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t subtype = 0) {
+  ASSERT_EQ(d.Format(blocks, type, parameter, 0x02, subtype).Sense(), "GOOD");
   d.clock.Advance(4 * 3600 * 1000);
 }
 
@@ -39,7 +39,7 @@ const Recording kRecordings[] = {
     {"DVD-RW", [](TestDrive& d) { ASSERT_EQ(d.SelectWriteParameters(0, 0).Sense(), "GOOD"); }, 2, 2},
     {"DVD+R", [](TestDrive&) {}, 5, 2},
     {"DVD+R-DL", [](TestDrive&) {}, 5, 2},
-    {"BD-R", [](TestDrive& d) { Format(d, 0, 0x32, 1); }, 6, 2},
+    {"BD-R", [](TestDrive& d) { Format(d, 0, 0x32, 0, 1); }, 6, 2},
     {"HD-DVD-R", [](TestDrive&) {}, 6, 2},
     {"DVD-RW-RO", [](TestDrive&) {}, 0, 2},
     {"DVD+RW", [](TestDrive& d) { Format(d, 0xFFFFFFFF, 0x26, 0); }, 0, 2},
@@ -155,7 +155,7 @@ TEST(Recorder, BdrPseudoOverwrite) {
   for (const bool pow : {true, false}) {
     TestDrive d("BD-R");
     ASSERT_EQ(d.DiscInformation().data[2] & 0x03, 0);
-    Format(d, 0, 0x32, pow ? 0 : 1);
+    Format(d, 0, 0x32, 0, pow ? 0 : 1);
     EXPECT_EQ(d.DiscInformation().data[2] & 0x03, 1);  // formatted: no longer empty
     const Answer feature = d.In({0x46, 2, 0x00, 0x38, 0, 0, 0, 0, 16, 0}, 16);
     EXPECT_EQ(feature.data.at(10) & 1, pow ? 1 : 0);
@@ -166,7 +166,7 @@ TEST(Recorder, BdrPseudoOverwrite) {
   TestDrive p("BD-R-POW");
   const Answer rfc = p.FormatCapacities();
   EXPECT_EQ(rfc.data.at(16) >> 2, 0x32);
-  EXPECT_EQ(rfc.data.at(19), 0);
+  EXPECT_EQ(rfc.data.at(16) & 0x03, 0);  // sub-type 00b: SRM with pseudo-overwrite
 }
 
 TEST(Recorder, TrayLoaderAndRemovalPrevention) {
@@ -310,6 +310,58 @@ TEST(Recorder, FaultScriptAnswersTheNamedCalls) {
   for (const char* bad : {"WRITE 0 sense 3/0C/00", "FLY 1 empty", "WRITE 1 sense 3/0C", "WRITE 1 status 1FF",
                           "medium gone", "WRITE 2-1 empty", "WRITE 1 patch 3"}) {
     EXPECT_FALSE(mmc::ParseFaultScript(bad, &why)) << bad;
+  }
+}
+
+// A strict drive answers as real drives do where the emulation is otherwise lenient; each case is
+// sent to a strict drive and to a lenient one, after the strict drive's power-on unit attention.
+struct StrictCase {
+  const char* what;
+  const char* medium;
+  std::function<std::string(TestDrive&)> outcome;
+  const char* strict;
+  const char* lenient;
+};
+
+TEST(Recorder, StrictDriveRefusesWhatRealDrivesRefuse) {
+  const StrictCase cases[] = {
+      {"SEND OPC INFORMATION", "DVD+R",
+       [](TestDrive& d) {
+         return d.In({0x54, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}).Sense();
+       },
+       "5/20/00", "GOOD"},
+      {"SET CD SPEED on a DVD", "DVD+R",
+       [](TestDrive& d) {
+         return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense();
+       },
+       "5/24/00", "GOOD"},
+      {"SET CD SPEED on a CD", "CD-R",
+       [](TestDrive& d) {
+         return d.In({0xBB, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}).Sense();
+       },
+       "GOOD", "GOOD"},
+      {"quick reformat of an unformatted BD-RE", "BD-RE", [](TestDrive& d) { return d.Format(0, 0x30, 0).Sense(); },
+       "5/26/00", "GOOD"},
+      {"BD-RE formatted without certification", "BD-RE",
+       [](TestDrive& d) { return d.Format(0, 0x30, 0, 0x02, 1).Sense(); }, "GOOD", "GOOD"},
+      {"finalising a blank DVD+R", "DVD+R", [](TestDrive& d) { return d.Close(5, 0).Sense(); }, "5/2C/00", "GOOD"},
+      {"incremental streaming after a minimal blank", "DVD-RW",
+       [](TestDrive& d) {
+         EXPECT_EQ(d.In({0xA1, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Sense(), "GOOD");
+         const Answer feature = d.In({0x46, 2, 0x00, 0x21, 0, 0, 0, 0, 16, 0}, 16);
+         return std::string(feature.data.at(10) & 1 ? "current" : "not current");
+       },
+       "not current", "current"},
+  };
+  for (const StrictCase& c : cases) {
+    for (const bool strict : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (strict ? ", strict" : ", lenient"));
+      TestDrive d(c.medium);
+      d.config.strict = strict;
+      EXPECT_EQ(d.TestUnitReady().Sense(), strict ? "6/29/00" : "GOOD");  // the power-on, told once
+      EXPECT_EQ(d.TestUnitReady().Sense(), "GOOD");
+      EXPECT_EQ(c.outcome(d), strict ? c.strict : c.lenient);
+    }
   }
 }
 

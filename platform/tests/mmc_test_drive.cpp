@@ -86,7 +86,7 @@ Answer TestDrive::SelectWriteParameters(uint8_t writeType, uint8_t multiSession,
   return Out({0x55, 0x10, 0, 0, 0, 0, 0, uint8_t(n >> 8), uint8_t(n), 0}, list);
 }
 
-Answer TestDrive::Format(uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t flags) {
+Answer TestDrive::Format(uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t flags, uint8_t subtype) {
   std::vector<uint8_t> list = {0,
                                flags,
                                0,
@@ -95,7 +95,7 @@ Answer TestDrive::Format(uint32_t blocks, uint8_t type, uint32_t parameter, uint
                                uint8_t(blocks >> 16),
                                uint8_t(blocks >> 8),
                                uint8_t(blocks),
-                               uint8_t(type << 2),
+                               uint8_t(type << 2 | subtype),
                                uint8_t(parameter >> 16),
                                uint8_t(parameter >> 8),
                                uint8_t(parameter)};

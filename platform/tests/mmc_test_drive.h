@@ -54,7 +54,7 @@ struct TestDrive {
   Answer Close(uint8_t function, uint16_t track, bool immediate = false) {
     return In({0x5B, uint8_t(immediate ? 1 : 0), function, 0, uint8_t(track >> 8), uint8_t(track), 0, 0, 0, 0});
   }
-  Answer Format(uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t flags = 0x02);
+  Answer Format(uint32_t blocks, uint8_t type, uint32_t parameter, uint8_t flags = 0x02, uint8_t subtype = 0);
   Answer TestUnitReady() { return In({0, 0, 0, 0, 0, 0}); }
 
   mmc::DriveConfig config;

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +146,38 @@ TEST_P(CreateOnAFullDisk, LeavesNothingBehind) {
 // In 512-byte blocks: nothing at all, the settings but no registry, part of the registry, the registry
 // but not every system program.
 INSTANTIATE_TEST_SUITE_P(Limits, CreateOnAFullDisk, testing::Values(0, 4, 40, 2048));
+
+TEST_F(Scratch, KilledCreatesFolderIsRemovedByTheNext) {
+  // SIGKILL cannot be caught: the folder of a create killed at work stays until the next create of
+  // the same machine finds its maker gone.
+  const std::string target = dir_ + "/machine";
+  std::string leftover;
+  for (int attempt = 0; attempt < 20 && leftover.empty(); ++attempt) {
+    const pid_t child = fork();
+    if (child == 0) {
+      execl(WINHOST_TOOL, WINHOST_TOOL, "create", target.c_str(), nullptr);
+      _exit(127);
+    }
+    while (leftover.empty() && waitpid(child, nullptr, WNOHANG) == 0) {
+      for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().rfind(".machine.creating-", 0) == 0 && fs::exists(entry.path() / "drives"))
+          leftover = entry.path().string();
+    }
+    if (!leftover.empty()) kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (leftover.empty()) fs::remove_all(target);
+  }
+  ASSERT_FALSE(leftover.empty()) << "the create was never seen at work";
+  ASSERT_TRUE(fs::exists(leftover));
+
+  const RunResult again = Winhost({"create", target});
+  EXPECT_EQ(0, again.exitCode) << again.err;
+  EXPECT_NE(std::string::npos,
+            again.err.find("create: removed " + leftover + ", left by a create that was stopped before it finished"))
+      << again.err;
+  EXPECT_EQ((std::vector<std::string>{"machine"}),
+            std::vector<std::string>{fs::directory_iterator(dir_)->path().filename()});
+}
 
 struct RegValue {
   const char* what;

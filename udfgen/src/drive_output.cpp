@@ -62,6 +62,10 @@ int DriveSinkWrite(void* user, const void* data, uint64_t count) {
   return WriteInChunks(drive, nullptr, count - accounted);
 }
 
+int DriveSinkPlace(void* user, uint32_t sector, const void* data) {
+  return RecorderPlaceBlock(static_cast<DriveRecorder*>(user), sector, static_cast<const uint8_t*>(data));
+}
+
 void ReleaseDrive(UdfContext* context) {
   DriveOutput* drive = context->drive;
   if (drive->zeroBuffer != nullptr) VirtualFree(drive->zeroBuffer, 0, MEM_RELEASE);
@@ -112,6 +116,7 @@ int OpenDriveOutput(UdfContext* context, const WCHAR* path, uint64_t expectedSiz
   if (*creationResult != 0) PrintUnlessReported(WSTR("CD/DVD media init error %d\n"), *creationResult);
 
   sink->write = DriveSinkWrite;
+  sink->place = DriveSinkPlace;
   sink->user = drive->recorder;
   sink->chunkSize = drive->chunk;
   sink->flags = SinkCanSkip;

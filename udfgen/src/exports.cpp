@@ -17,12 +17,17 @@ FILETIME ToFileTime(KyUdfFileTime time) {
 }
 
 // A node that could not be made: the Windows error for the caller's GetLastError, and a line for a
-// name that its folder holds already.
+// name that its folder holds already or a folder that its folder cannot count.
 UdfNode* Refused(int code, const WCHAR* name, uint32_t count) {
+  const std::basic_string<WCHAR> terminated(name, count);
   if (code == KYUDF_E_NAME_TAKEN) {
-    const std::basic_string<WCHAR> terminated(name, count);
     utf16::Print(stderr, WSTR("Cannot add %ws to the UDF image: its folder has an entry of that name already (%d)\n"),
                  terminated.c_str(), code);
+  } else if (code == KYUDF_E_TOO_MANY_LINKS) {
+    utf16::Print(stderr,
+                 WSTR("Cannot add %ws to the UDF image: its folder has %u subfolders, the most its link count "
+                      "records (%d)\n"),
+                 terminated.c_str(), KYUDF_MAX_SUBFOLDERS, code);
   }
   SetLastError(static_cast<DWORD>(-code));
   return nullptr;

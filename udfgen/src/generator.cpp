@@ -137,7 +137,8 @@ int FlushGenerator(UdfGenerator* generator) {
   if (const int result = generator->tree.WriteDirectories(output, generator->encoding)) return result;
   if (const int result = WriteFileSet(generator)) return result;
   if (const int result = WriteVolumeTail(generator)) return result;
-  return output.Finish();
+  if (const int result = output.Finish()) return result;
+  return generator->enforcedDataEnd == 0 ? PlaceFirstAnchor(generator) : 0;
 }
 
 uint64_t GeneratorOverhead(const UdfGenerator* generator) {
@@ -162,7 +163,7 @@ uint64_t EnforceVolumeSize(UdfGenerator* generator, uint64_t volumeSize) {
   const uint64_t metadata = generator->tree.MetadataSectors();
   // Refused, changing nothing: a size whose sector numbers do not fit the format, or a data area of
   // negative length.
-  if (totalSectors > UINT32_MAX || totalSectors < kFixedSectors + metadata) return 0;
+  if (totalSectors > KYUDF_MAX_VOLUME_SECTORS || totalSectors < kFixedSectors + metadata) return 0;
   generator->tailAnchorSector = static_cast<uint32_t>(totalSectors - kTailSectors);
   generator->fileSetSector = static_cast<uint32_t>(totalSectors - kEndSectors);
   generator->enforcedDataEnd = (totalSectors - kEndSectors - metadata) * kSectorSize;

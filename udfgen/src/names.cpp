@@ -15,10 +15,12 @@ uint32_t ShortenName(const KyUdfChar* units, uint32_t count, KyUdfChar* shortene
     }
   const uint32_t extension = count - dot;
   if (dot < count && extension < limit) {
-    std::memcpy(shortened, units, (limit - extension) * sizeof(KyUdfChar));
-    std::memcpy(shortened + limit - extension, units + dot, extension * sizeof(KyUdfChar));
-  } else {
-    std::memcpy(shortened, units, limit * sizeof(KyUdfChar));
+    const uint32_t head = CutOutsidePair(units, limit - extension);
+    std::memcpy(shortened, units, head * sizeof(KyUdfChar));
+    std::memcpy(shortened + head, units + dot, extension * sizeof(KyUdfChar));
+    return head + extension;
   }
-  return limit;
+  const uint32_t kept = CutOutsidePair(units, limit);
+  std::memcpy(shortened, units, kept * sizeof(KyUdfChar));
+  return kept;
 }

@@ -17,8 +17,13 @@ using SinkWrite = int (*)(void* user, const void* data, uint64_t count);
 constexpr uint32_t SinkCanSkip = 2;
 
 // An output as the context opens it: the function, its user data, its chunk and whether it skips.
+// Writes one sector again at an address already passed: 0 when done, and also when the output cannot
+// be written anywhere (then nothing happens); otherwise the output's error.
+using SinkPlace = int (*)(void* user, uint32_t sector, const void* data);
+
 struct Sink {
   SinkWrite write = nullptr;
+  SinkPlace place = nullptr;  // null: front to back only
   void* user = nullptr;
   uint32_t chunkSize = 65536;  // a multiple of the sector size
   uint32_t flags = 0;
@@ -57,6 +62,10 @@ class OutputStream {
   int PadToSector();
   // Hands over the last, possibly partial, buffer (a whole number of sectors).
   int Finish();
+  // Once finished: one sector written again at `sector`, where the sink can (0 where it cannot).
+  int PlaceSector(uint32_t sector, const void* data) {
+    return sink_.place != nullptr ? sink_.place(sink_.user, sector, data) : 0;
+  }
 
   // Where the buffer starts and what it holds (tests look at the hand-over).
   const uint8_t* buffer() const { return buffer_; }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "names.h"
+
 void BuildCrcTable(CrcTable table) {
   for (uint32_t i = 0; i < 256; ++i) {
     uint16_t entry = static_cast<uint16_t>(i << 8);
@@ -42,6 +44,11 @@ uint32_t EncodeCs0(const WCHAR* units, uint32_t count, uint8_t* output, uint32_t
   if (maxLength != 0 && length > maxLength) {
     length = maxLength;
     count = (maxLength - 1) / bytesPerChar;
+    // A surrogate pair is kept whole or left out, and the unit left out is no part of the string.
+    if (const uint32_t whole = CutOutsidePair(units, count); whole < count) {
+      count = whole;
+      length = 1 + count * bytesPerChar;
+    }
   }
   if (output != nullptr) {
     *output++ = compressionId;

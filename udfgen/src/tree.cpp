@@ -9,6 +9,8 @@
 namespace {
 
 constexpr uint32_t kBlockBytes = 1 << 20;
+// A folder's File Link Count, 16 bits, counts the folder and each of its subfolders.
+static_assert(KYUDF_MAX_SUBFOLDERS + 1 == UINT16_MAX);
 
 // A 64-bit fingerprint of a name under its parent (FNV-1a, then a finaliser that spreads it).
 uint64_t Fingerprint(const UdfNode* parent, const uint8_t* name, uint32_t length) {
@@ -113,6 +115,10 @@ UdfNode* UdfTree::Add(UdfNode* parent, bool isDirectory, const WCHAR* name, uint
   if (parent == nullptr) parent = &root_;
   if (!parent->isDirectory) {
     *error = KYUDF_E_WRONG_FILE;
+    return nullptr;
+  }
+  if (isDirectory && parent->subdirectoryCount >= KYUDF_MAX_SUBFOLDERS) {
+    *error = KYUDF_E_TOO_MANY_LINKS;
     return nullptr;
   }
   WCHAR shortened[kMaxNameUnits];

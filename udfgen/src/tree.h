@@ -52,8 +52,9 @@ class UdfTree {
   UdfTree& operator=(const UdfTree&) = delete;
 
   // Adds a directory or a file under `parent` (null: the root); null on failure, with `*error`:
-  // KYUDF_E_WRONG_FILE for a parent that is not a directory, KYUDF_E_NAME_TAKEN for a name that is
-  // recorded (after shortening) as a sibling's is, KYUDF_E_NO_MEMORY. The tree is unchanged then.
+  // KYUDF_E_WRONG_FILE for a parent that is not a directory, KYUDF_E_TOO_MANY_LINKS for a directory
+  // under one whose link count cannot count another, KYUDF_E_NAME_TAKEN for a name that is recorded
+  // (after shortening) as a sibling's is, KYUDF_E_NO_MEMORY. The tree is unchanged then.
   UdfNode* Add(UdfNode* parent, bool isDirectory, const WCHAR* name, uint32_t count, FILETIME accessTime,
                FILETIME modificationTime, int* error);
 

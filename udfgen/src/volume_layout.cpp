@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "generator.h"
 
@@ -31,12 +32,16 @@ int WriteStructureDescriptor(UdfGenerator* g, const char* identifier) {
   return g->output.CommitSector();
 }
 
-int WriteAnchor(UdfGenerator* g, uint32_t sector) {
-  auto& d = g->output.BeginDescriptor<AnchorVolumeDescriptorPointer>();
+void FillAnchor(const UdfGenerator* g, AnchorVolumeDescriptorPointer& d, uint32_t sector) {
   const uint32_t sequenceBytes = kSequenceSectors * kSectorSize;
   WriteExtent(d.mainSequence, sequenceBytes, g->tailAnchorSector + kMainSequenceOffset);
   WriteExtent(d.reserveSequence, sequenceBytes, g->tailAnchorSector + kReserveSequenceOffset);
-  return Commit(g, d, kTagAnchor, sizeof d, sector);
+  FinishDescriptor(d, kTagAnchor, sizeof d, sector, g->encoding);
+}
+
+int WriteAnchor(UdfGenerator* g, uint32_t sector) {
+  FillAnchor(g, g->output.BeginDescriptor<AnchorVolumeDescriptorPointer>(), sector);
+  return g->output.CommitSector();
 }
 
 int WriteTerminator(UdfGenerator* g, uint32_t location) {
@@ -232,6 +237,12 @@ int WriteFileSet(UdfGenerator* generator) {
   }
   if (const int result = WriteFileSetDescriptor(generator, sector)) return result;
   return WriteTerminator(generator, sector + 1 - kPartitionStart);
+}
+
+int PlaceFirstAnchor(UdfGenerator* generator) {
+  alignas(16) uint8_t sector[kSectorSize] = {};
+  FillAnchor(generator, *new (sector) AnchorVolumeDescriptorPointer, kFirstAnchorSector);
+  return generator->output.PlaceSector(kFirstAnchorSector, sector);
 }
 
 int WriteVolumeTail(UdfGenerator* generator) {

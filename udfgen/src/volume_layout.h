@@ -94,3 +94,8 @@ int WriteVolumeStart(UdfGenerator* generator);
 // its Terminating Descriptor.
 int WriteFileSet(UdfGenerator* generator);
 int WriteVolumeTail(UdfGenerator* generator);
+// After the flush of a volume whose size was not enforced, on an output written anywhere (a
+// rewritable disc): the anchor of sector 256 that the front-to-back stream left out, so that readers
+// that look there (the end of a disc is the drive's, not the volume's) find the volume.
+constexpr uint32_t kFirstAnchorSector = 256;
+int PlaceFirstAnchor(UdfGenerator* generator);

@@ -173,6 +173,35 @@ TEST_F(UdfContextTest, SecondWriteAndTakenNameAreRefused) {
   EXPECT_EQ(uint64_t{520} * 2048, std::filesystem::file_size(temp / "image.udf"));
 }
 
+TEST_F(UdfContextTest, FolderWhoseLinkCountIsFullTakesNoMoreFolders) {
+  ASSERT_EQ(0, Create(U16(temp / "image.udf")));
+  UdfNode* full = KyUdfGeneratorMkDirEx(context, nullptr, C(u"full"), 4, 0);
+  ASSERT_NE(nullptr, full);
+  const auto name = [](uint32_t i) {
+    const std::string text = "d" + std::to_string(i);
+    return std::u16string(text.begin(), text.end());
+  };
+  for (uint32_t i = 0; i < KYUDF_MAX_SUBFOLDERS; ++i) {
+    const std::u16string folder = name(i);
+    ASSERT_NE(nullptr, KyUdfGeneratorMkDirEx(context, full, C(folder), static_cast<uint32_t>(folder.size()), 0)) << i;
+  }
+  FileEntry entry{};
+  BuildFileEntry(entry, full, false, context->generator->encoding);
+  EXPECT_EQ(65535, entry.fileLinkCount) << "the folder and each of its subfolders";
+
+  testing::internal::CaptureStderr();
+  SetLastError(0);
+  const std::u16string oneMore = name(KYUDF_MAX_SUBFOLDERS);
+  EXPECT_EQ(nullptr, KyUdfGeneratorMkDirEx(context, full, C(oneMore), static_cast<uint32_t>(oneMore.size()), 0));
+  EXPECT_EQ(1142u, GetLastError());
+  EXPECT_EQ("Cannot add d65534 to the UDF image: its folder has 65534 subfolders, the most its link count records "
+            "(-1142)\n",
+            testing::internal::GetCapturedStderr());
+  EXPECT_EQ(KYUDF_MAX_SUBFOLDERS, full->subdirectoryCount) << "the tree is unchanged";
+  EXPECT_NE(nullptr, AddFile(context, u"a file", full)) << "files do not count";
+  EXPECT_NE(nullptr, KyUdfGeneratorMkDirEx(context, nullptr, C(u"other"), 5, 0)) << "another folder takes folders";
+}
+
 TEST_F(UdfContextTest, OutputThatFailsAtItsCloseIsNoSuccess) {
   ASSERT_EQ(0, Create(U16(temp / "image.udf")));
   ASSERT_EQ(0, KyUdfGeneratorFlushEx(context));

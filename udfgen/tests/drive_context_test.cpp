@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drive_machine.h"
+#include "image_readers.h"
 
 namespace {
 
@@ -85,6 +86,34 @@ TEST(DriveContextChunks, WritesAreAsLongAsTheAdapterCarries) {
       longest = std::max(longest, blocks);
     }
     EXPECT_EQ(transfer / 2048, longest) << transfer;
+  }
+}
+
+// A volume recorded without an enforced size onto a disc that is written anywhere ends before the
+// disc's recorded area does (that ends on a whole staging unit): its anchor in sector 256 is written
+// once the volume is complete, so that readers that start there (7-Zip, the Linux kernel) find it.
+TEST(DriveContextAnchor, RewritableDiscsGetTheFirstAnchor) {
+  for (const char* medium : {"DVD+RW", "DVD-RAM", "BD-RE", "DVD-RW-RO"}) {
+    SCOPED_TRACE(medium);
+    DriveMachine machine;
+    ASSERT_TRUE(machine.created());
+    const RunResult added = machine.AddDrive('E', std::string("--profile ") + medium);
+    ASSERT_EQ(0, added.status) << added.output;
+    const RunResult probe = machine.Run(DRIVE_PROBE, {"context", "\\\\.\\E:"});
+    ASSERT_EQ(0, probe.status) << probe.output;
+    EXPECT_TRUE(Contains(probe.output, "KyUdfContextDestroy = 0")) << probe.output;
+    const std::string image = machine.Scratch("disc.img");
+    const RunResult exported = machine.Export('E', image);
+    ASSERT_EQ(0, exported.status) << exported.output;
+    const std::string disc = ReadBytes(image);
+    ASSERT_GT(disc.size(), 257u * 2048);
+    // Tag identifier 2 (anchor), tag location 256.
+    EXPECT_EQ(2, disc[256 * 2048]);
+    EXPECT_EQ(std::string("\x00\x01\x00\x00", 4), disc.substr(256 * 2048 + 12, 4));
+    readers::Readers check;
+    const readers::Tree empty{"PROBE", {}, {}};
+    check.CheckUdfinfo(image, empty);
+    check.CheckSevenZip(image, empty, check.temp / "7zip");
   }
 }
 

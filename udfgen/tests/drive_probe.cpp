@@ -21,6 +21,7 @@
 //                                                        skip:BYTES, finish or abandon; then RecorderFree
 //   drive_probe context PATH [abandon]                   KyUdfContextCreate for the drive, an empty volume
 //                                                        flushed onto it, KyUdfContextDestroy
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -173,7 +174,8 @@ int Record(const utf16::String& path, uint32_t options, const std::vector<std::s
   for (const std::string& step : steps)
     if (step.rfind("write:", 0) == 0 || step.rfind("skip:", 0) == 0)
       expected += std::strtoull(step.c_str() + step.find(':') + 1, nullptr, 0);
-  RecorderSetExpectedSize(recorder, expected);
+  // "unsized": the recorder is not told how much comes.
+  if (std::find(steps.begin(), steps.end(), "unsized") == steps.end()) RecorderSetExpectedSize(recorder, expected);
   const int prepared = RecorderPrepareMedia(recorder);
   std::printf("RecorderPrepareMedia = %d\n", prepared);
   // The bytes written are numbered, so that what lands where can be told apart.

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drive_machine.h"
@@ -85,35 +86,25 @@ Steps CloseSequential(const char* close) {
 }
 // The end of every recording: ejected and loaded again, exclusive access given up.
 const Steps kEjectAndReload = {kEject, kLoad, kReleased};
+// A blank disc written in one track and its session closed (the disc left open for another), at the
+// speed set as given.
+Steps SequentialSession(const Steps& speed) {
+  return Join({kOpening,
+               kIdentify,
+               {kDiscInformation},
+               kWriteParameters,
+               speed,
+               {kWrite},
+               CloseSequential(kCloseSession),
+               kEjectAndReload});
+}
 
 // A recorded volume on block 0 for the media that are not blank.
 const std::string kOldDisc = std::string(64 * 2048, '\x5A');
 
 const RecordingCase kCases[] = {
-    {"CdR",
-     "--profile CD-R",
-     {},
-     "CD-R (profile 0009)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
-    {"CdRwBlank",
-     "--profile CD-RW",
-     {},
-     "CD-RW (profile 000A)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
+    {"CdR", "--profile CD-R", {}, "CD-R (profile 0009)", SequentialSession(kSpeedAndCalibration)},
+    {"CdRwBlank", "--profile CD-RW", {}, "CD-RW (profile 000A)", SequentialSession(kSpeedAndCalibration)},
     // Not blank: blanked (and the disc started again), then identified again.
     {"CdRwErased",
      "--profile CD-RW --state complete",
@@ -132,19 +123,9 @@ const RecordingCase kCases[] = {
            CloseSequential(kCloseSession),
            kEjectAndReload}),
      kOldDisc},
-    {"DvdR",
-     "--profile DVD-R",
-     {},
-     "DVD-R (profile 0011)",
-     Join({kOpening,
-           kIdentify,
-           {kDiscInformation},
-           kWriteParameters,
-           kSpeedAndCalibration,
-           {kWrite},
-           CloseSequential(kCloseSession),
-           kEjectAndReload})},
-    // Quick-formatted to restricted overwrite, identified again as 0x13, then written in whole packets.
+    {"DvdR", "--profile DVD-R", {}, "DVD-R (profile 0011)", SequentialSession(kSpeedAndCalibration)},
+    // Quick-formatted to restricted overwrite, identified again as 0x13 (its formatted area still
+    // empty), grown before writing, written in whole packets and its session closed.
     {"DvdRwFormattedToRestrictedOverwrite",
      "--profile DVD-RW",
      {},
@@ -155,7 +136,7 @@ const RecordingCase kCases[] = {
            kIdentify,
            {kFormatCapacities},
            kSpeedAndCalibration,
-           {kWrite, kSync},
+           {kFormat, kUnitReady, kWrite, kSync, kCloseSession, kStopImmediate},
            kEjectAndReload})},
     // Without the incremental feature: disc at once, the whole track reserved first.
     {"DvdRwDiscAtOnce",
@@ -174,6 +155,13 @@ const RecordingCase kCases[] = {
      {},
      "DVD-RW (profile 0013)",
      Join({kOpening, kIdentify, {kFormatCapacities, kRead}, kSpeedAndCalibration, {kWrite, kSync}, kEjectAndReload})},
+    {"DvdRDualLayer",
+     "--profile DVD-R-DL",
+     {},
+     "DVD-R Dual Layer (profile 0015)",
+     SequentialSession(kSpeedAndCalibration)},
+    // --no-opc: the speed is set and told, and the drive is left to calibrate itself.
+    {"DvdRWithoutOpc", "--profile DVD-R", {"--no-opc"}, "DVD-R (profile 0011)", SequentialSession(kSpeed)},
     {"DvdPlusR",
      "--profile DVD+R",
      {},
@@ -317,13 +305,18 @@ std::string Listed(const Steps& steps) {
   return text;
 }
 
-class DriveRecordingTest : public testing::TestWithParam<RecordingCase> {};
+// Each medium in a lenient drive and in a strict one, which is as hard as real drives are: a power-on
+// unit attention, no SEND OPC INFORMATION, SET CD SPEED for CD media only, an adapter that wants
+// buffers aligned to 512 bytes (usb-storage). The command sequence is the same: refused optional
+// commands and a command sent again after a unit attention are one step each.
+class DriveRecordingTest : public testing::TestWithParam<std::tuple<RecordingCase, bool>> {};
 
 TEST_P(DriveRecordingTest, RecordedAndReadBack) {
-  const RecordingCase& c = GetParam();
+  const auto& [c, strict] = GetParam();
   DriveMachine machine;
   ASSERT_TRUE(machine.created());
-  const RunResult added = machine.AddDrive('E', c.drive, "", c.content);
+  const std::string drive = std::string(c.drive) + (strict ? " --strict --alignment-mask 511" : "");
+  const RunResult added = machine.AddDrive('E', drive, "", c.content);
   ASSERT_EQ(0, added.status) << added.output;
 
   Tree tree{"DISC", {"docs", "docs/deep"}, {}};
@@ -352,8 +345,11 @@ TEST_P(DriveRecordingTest, RecordedAndReadBack) {
   check.CheckSevenZip(image, tree, check.temp / "7zip");
 }
 
-INSTANTIATE_TEST_SUITE_P(Media, DriveRecordingTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RecordingCase>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Media, DriveRecordingTest, testing::Combine(testing::ValuesIn(kCases), testing::Bool()),
+                         [](const testing::TestParamInfo<DriveRecordingTest::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).id) +
+                                  (std::get<1>(info.param) ? "_Strict" : "_Lenient");
+                         });
 
 // udfimage refuses a drive or medium that cannot take the image before it writes anything (exit 2),
 // and abandons a recording that fails (exit 1); either way the error is told once, in words.

@@ -51,6 +51,25 @@ inline std::string Pattern(size_t size, unsigned seed) {
   return bytes;
 }
 
+// A tree of `folderCount` folders, each under a random one of those before it, and `fileCount` files in
+// random folders, a quarter of them empty, the others of up to `largest` bytes.
+inline Tree RandomTree(unsigned seed, int folderCount, int fileCount, size_t largest) {
+  std::mt19937 random(seed);
+  Tree tree{"RANDOM", {}, {}};
+  std::vector<std::string> folders = {""};
+  for (int i = 0; i < folderCount; ++i) {
+    const std::string parent = folders[random() % folders.size()];
+    folders.push_back((parent.empty() ? "" : parent + "/") + "dir" + std::to_string(i));
+    tree.folders.push_back(folders.back());
+  }
+  for (int i = 0; i < fileCount; ++i) {
+    const std::string folder = folders[random() % folders.size()];
+    const size_t size = random() % 4 == 0 ? 0 : random() % largest;
+    tree.Add((folder.empty() ? "" : folder + "/") + "file" + std::to_string(i) + ".bin", Pattern(size, 100 + i));
+  }
+  return tree;
+}
+
 // Every folder and file of an extracted tree, as relative paths with "/" and file contents.
 inline std::map<std::string, std::string> ReadTree(const fs::path& root) {
   std::map<std::string, std::string> entries;

@@ -105,6 +105,38 @@ TEST(UdfPrimitives, Dstrings) {
   for (int i = 1; i < 127; ++i) EXPECT_EQ(0, empty[i]) << i;
 }
 
+TEST(UdfPrimitives, DstringsCutBeforeASurrogatePair) {
+  // U+1F600 is the pair D83D DE00; a cut that would fall between its units falls before it.
+  const auto emoji = [](size_t n) {
+    std::u16string text;
+    for (size_t i = 0; i < n; ++i) text += u"\U0001F600";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::u16string label;
+    uint32_t size;
+    uint32_t keptUnits;
+  };
+  const Case cases[] = {
+      {"18 emoji in 32 bytes: 7 of them, not 7 and a half", emoji(18), 32, 14},
+      {"a pair that ends on the cut stays", u"a" + emoji(18), 32, 15},
+      {"two letters and 40 emoji in 128 bytes", u"ab" + emoji(40), 128, 62},
+      {"one letter and 40 emoji in 128 bytes", u"a" + emoji(40), 128, 63},
+  };
+  for (const Case& c : cases) {
+    uint8_t field[128] = {};
+    WriteDstring(field, c.size, reinterpret_cast<const WCHAR*>(c.label.data()), static_cast<uint32_t>(c.label.size()));
+    EXPECT_EQ(16, field[0]) << c.name;
+    EXPECT_EQ(1 + 2 * c.keptUnits, field[c.size - 1]) << c.name;
+    for (uint32_t i = 0; i < c.keptUnits; ++i) {
+      EXPECT_EQ(c.label[i] >> 8, field[1 + 2 * i]) << c.name << " " << i;
+      EXPECT_EQ(c.label[i] & 0xFF, field[2 + 2 * i]) << c.name << " " << i;
+    }
+    for (uint32_t i = 1 + 2 * c.keptUnits; i < c.size - 1; ++i) EXPECT_EQ(0, field[i]) << c.name << " " << i;
+  }
+}
+
 TEST(UdfPrimitives, EntityIdentifiersAndCharspec) {
   EntityId domain{};
   WriteRegid(domain, "*OSTA UDF Compliant", kDomainSuffix);

@@ -103,6 +103,29 @@ TEST_F(ReadersAgree, LongNamesAreShortened) {
   CheckTree(tree);
 }
 
+TEST_F(ReadersAgree, CutsKeepSurrogatePairsWhole) {
+  // Characters beyond the BMP are two UTF-16 units each: 'ab' and 63 of them (128 units) are cut to
+  // 126, an 18-character label to 7 in the 32-byte identifiers; the 128-byte one holds it all.
+  // libudfread decodes each unit on its own, so 7-Zip reads the name and udfinfo the label fields.
+  std::string emoji;
+  for (int i = 0; i < 63; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600
+  const std::string label = emoji.substr(0, 18 * 4);
+  Tree tree{label, {}, {}};
+  tree.Add("ab" + emoji, "pairs\n", "ab" + emoji.substr(0, 62 * 4));
+  const fs::path source = readers.temp / "source";
+  tree.WriteTo(source);
+  const fs::path image = readers.temp / "pairs.udf";
+  const RunResult made =
+      RunCommand(Quote(UDFIMAGE) + " -q -l " + Quote(label) + " " + Quote(source.string()) + " " + Quote(image.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  const RunResult info = RunCommand("udfinfo --utf8 " + Quote(image.string()));
+  ASSERT_EQ(0, info.status) << info.output;
+  for (const std::string field : {"\nlabel=" + label, "\nlvid=" + label, "\nvid=" + label.substr(0, 7 * 4),
+                                  "\nfsid=" + label.substr(0, 7 * 4)})
+    EXPECT_NE(std::string::npos, info.output.find(field + "\n")) << field << "\n" << info.output;
+  readers.CheckSevenZip(image, tree, readers.temp / "7zip");
+}
+
 TEST_F(ReadersAgree, EmptyFiles) {
   Tree tree{"EMPTYFILES", {"sub"}, {}};
   tree.Add("empty1", "");
@@ -146,20 +169,7 @@ TEST_F(ReadersAgree, LinksToFilesAreFollowedOthersSkipped) {
 }
 
 TEST_F(ReadersAgree, RandomTreeSizedExactly) {
-  std::mt19937 random(20240601);
-  Tree tree{"RANDOM", {}, {}};
-  std::vector<std::string> folders = {""};
-  for (int i = 0; i < 12; ++i) {
-    const std::string parent = folders[random() % folders.size()];
-    folders.push_back((parent.empty() ? "" : parent + "/") + "dir" + std::to_string(i));
-    tree.folders.push_back(folders.back());
-  }
-  for (int i = 0; i < 60; ++i) {
-    const std::string folder = folders[random() % folders.size()];
-    const size_t size = random() % 4 == 0 ? 0 : random() % 200000;
-    tree.Add((folder.empty() ? "" : folder + "/") + "file" + std::to_string(i) + ".bin", Pattern(size, 100 + i));
-  }
-  CheckTree(tree);
+  CheckTree(readers::RandomTree(20240601, 12, 60, 200000));
 }
 
 TEST_F(ReadersAgree, PathsTheHostCannotTakeAreReadAllTheSame) {
@@ -193,6 +203,35 @@ TEST_F(ReadersAgree, PathsTheHostCannotTakeAreReadAllTheSame) {
   tree.Add(relative + "/deep.txt", "deep\n");
   readers.CheckUdfinfo(image, tree);
   // The files' bytes, in the order written: the root's file, then the deepest one.
+  const std::string bytes = ReadBytes(image);
+  EXPECT_EQ("top\n", bytes.substr(257 * 2048, 4));
+  EXPECT_EQ("deep\n", bytes.substr(258 * 2048, 5));
+}
+
+TEST_F(ReadersAgree, TreeDeeperThanACallStackHolds) {
+  // 10,000 folders, each the only one in its parent, a file at the top and one at the bottom.
+  const fs::path root = readers.temp / "deep";
+  fs::create_directories(root);
+  WriteBytes(root / "top.txt", "top\n");
+  int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int depth = 0; depth < 10000; ++depth) {
+    ASSERT_EQ(0, mkdirat(folder, "d", 0755));
+    const int next = openat(folder, "d", O_RDONLY | O_DIRECTORY);
+    close(folder);
+    folder = next;
+  }
+  const int file = openat(folder, "deep.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(5, write(file, "deep\n", 5));
+  close(file);
+  close(folder);
+
+  const fs::path image = readers.temp / "deep.udf";
+  const RunResult made = RunCommand(Quote(UDFIMAGE) + " -q -l DEEP " + Quote(root.string()) + " " + Quote(image.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  const RunResult info = RunCommand("udfinfo " + Quote(image.string()));
+  ASSERT_EQ(0, info.status) << info.output;
+  EXPECT_NE(std::string::npos, info.output.find("\nnumfiles=2\n")) << info.output;
+  EXPECT_NE(std::string::npos, info.output.find("\nnumdirs=10001\n")) << info.output;
   const std::string bytes = ReadBytes(image);
   EXPECT_EQ("top\n", bytes.substr(257 * 2048, 4));
   EXPECT_EQ("deep\n", bytes.substr(258 * 2048, 5));

@@ -14,6 +14,11 @@ struct ShortenCase {
 
 TEST(UdfNames, ShortenedToWhatOneIdentifierHolds) {
   const std::u16string a250(250, u'a');
+  const auto emoji = [](size_t n) {  // U+1F600, the surrogate pair D83D DE00
+    std::u16string text;
+    for (size_t i = 0; i < n; ++i) text += u"\U0001F600";
+    return text;
+  };
   const std::u16string wide199 = std::u16string(100, u'b') + u'\u0416' + std::u16string(99, u'c');
   const ShortenCase cases[] = {
       {"300 ASCII units keep their extension", std::u16string(296, u'a') + u".txt", a250 + u".txt"},
@@ -23,6 +28,9 @@ TEST(UdfNames, ShortenedToWhatOneIdentifierHolds) {
       {"last dot counts", u"a.b" + std::u16string(260, u'n') + u".gz", u"a.b" + std::u16string(248, u'n') + u".gz"},
       {"one unit above 0xFF: 127", wide199 + u".x", wide199.substr(0, 125) + u".x"},
       {"127 wide units stay", std::u16string(127, u'\u0416'), std::u16string(127, u'\u0416')},
+      {"a cut keeps a surrogate pair whole", u"ab" + emoji(63), u"ab" + emoji(62)},
+      {"so does the cut before an extension", u"xy" + emoji(63) + u".txt", u"xy" + emoji(60) + u".txt"},
+      {"a pair that ends on the cut stays", u"a" + emoji(64), u"a" + emoji(63)},
   };
   for (const ShortenCase& c : cases) {
     KyUdfChar shortened[kMaxNameUnits] = {};

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -99,6 +100,9 @@ TEST(Udfimage, RefusesBadInputAndChangesNothing) {
        "{T}/missing/out.udf: the folder {T}/missing does not exist"},
       {"an existing image and a wrong size", [](const fs::path& t) { WriteBytes(t / "out.udf", "old image"); },
        "-s 12x {T}/tree {T}/out.udf", 2, "not a size in bytes: 12x"},
+      {"a size of 0", nullptr, "-s 0 {T}/tree {T}/out.udf", 2, "-s 0: an image cannot be 0 bytes"},
+      {"a size past 2^32 sectors", nullptr, "-s 8796093022208 {T}/tree {T}/out.udf", 2,
+       "-s 8796093022208: more than an image can hold (8796093020160 bytes: 4294967295 sectors of 2048 bytes"},
       {"an existing image and a size below the tree's",
        [](const fs::path& t) { WriteBytes(t / "out.udf", "old image"); }, "-s 1000000 {T}/tree {T}/out.udf", 1,
        "the tree needs 1064960 bytes, more than the size given (1000000); {T}/out.udf is as it was"},
@@ -133,6 +137,40 @@ TEST(Udfimage, RefusesBadInputAndChangesNothing) {
   }
 }
 
+TEST(Udfimage, FolderWithMoreSubfoldersThanItsLinkCountRecordsIsRefused) {
+  TempFolder temp(FastTempBase());
+  fs::create_directories(temp / "tree" / "many");
+  for (int i = 0; i <= 65534; ++i) fs::create_directory(temp / "tree" / "many" / std::to_string(i));
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) + " " +
+                                   Quote((temp / "out.udf").string()));
+  EXPECT_EQ(2, run.status) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find((temp / "tree" / "many").string() +
+                                               ": 65535 subfolders, more than one folder of an image can hold (65534"))
+      << run.output;
+  EXPECT_EQ((std::vector<std::string>{"tree"}), std::vector<std::string>{fs::directory_iterator(temp.path())->path().filename()})
+      << "nothing written";
+}
+
+TEST(Udfimage, TreeDeeperThanTheHostLetsItHoldOpenIsRefused) {
+  // Every level has two subfolders, so the scan holds one folder open per level while it reads the
+  // first; 100 levels under a limit of 50 descriptors.
+  TempFolder temp;
+  fs::path folder = temp / "tree";
+  for (int depth = 0; depth < 100; ++depth) {
+    fs::create_directories(folder / "b");
+    folder /= "a";
+  }
+  fs::create_directories(folder);
+  const RunResult run = RunCommand("prlimit --nofile=50:50 " + Quote(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) +
+                                   " " + Quote((temp / "out.udf").string()));
+  EXPECT_EQ(2, run.status) << run.output;
+  EXPECT_NE(std::string::npos,
+            run.output.find(" the folder: the tree is deeper than this host lets one process hold folders open (Too "
+                            "many open files)"))
+      << run.output;
+  EXPECT_FALSE(fs::exists(temp / "out.udf"));
+}
+
 TEST(Udfimage, HelpNamesTheExitCodes) {
   const RunResult run = RunCommand(std::string(UDFIMAGE) + " --help");
   EXPECT_EQ(0, run.status);
@@ -142,15 +180,41 @@ TEST(Udfimage, HelpNamesTheExitCodes) {
 }
 
 TEST(Udfimage, LongLabelIsNotedAsCut) {
+  std::string emoji;
+  for (int i = 0; i < 18; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+  const struct {
+    std::string label;
+    std::string note;
+  } cases[] = {
+      {std::string(40, 'L'), "(30 characters); it records \"" + std::string(30, 'L') + "\""},
+      // 15 units would split the eighth pair: the label keeps 7 characters.
+      {emoji, "(15 characters when one is beyond Latin-1); it records \"" + emoji.substr(0, 7 * 4) + "\""},
+  };
+  for (const auto& c : cases) {
+    TempFolder temp;
+    WriteBytes(temp / "tree" / "a.txt", "a");
+    const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -l " + Quote(c.label) + " " +
+                                     Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string()));
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("the label is longer than the volume identifier holds " + c.note))
+        << run.output;
+  }
+}
+
+TEST(Udfimage, SummaryGivesTheSizeMade) {
+  // 3,000,000 bytes are 1464 sectors and 1,536 bytes: the image is the sectors, and says so.
   TempFolder temp;
   WriteBytes(temp / "tree" / "a.txt", "a");
-  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -l " + std::string(40, 'L') + " " +
-                                   Quote((temp / "tree").string()) + " " + Quote((temp / "out.udf").string()));
-  EXPECT_EQ(0, run.status) << run.output;
-  EXPECT_NE(std::string::npos, run.output.find("the label is longer than the volume identifier holds (30 characters); "
-                                               "it records \"" +
-                                               std::string(30, 'L') + "\""))
-      << run.output;
+  const RunResult run = RunCommand(std::string(UDFIMAGE) + " -q -s 3000000 --erase " + Quote((temp / "tree").string()) +
+                                   " " + Quote((temp / "out.udf").string()));
+  ASSERT_EQ(0, run.status) << run.output;
+  EXPECT_EQ(2998272u, fs::file_size(temp / "out.udf"));
+  for (const char* line :
+       {"note: the image is 2998272 bytes, the size given rounded down to whole 2048-byte sectors",
+        "1 bytes of file data in 2048 bytes of sectors + 1062912 bytes of overhead + 1933312 bytes unused = 2998272 "
+        "bytes",
+        "note: --erase is for recording onto a disc (--drive); an image file ignores it"})
+    EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
 }
 
 TEST(Udfimage, ReplacesAnExistingImageWhole) {
@@ -202,6 +266,151 @@ TEST(Udfimage, InterruptedRunLeavesTheOldImage) {
     }
     ASSERT_TRUE(caught) << "the writer was never seen at work";
     EXPECT_EQ(before, Snapshot(temp.path()));
+  }
+}
+
+// Starts udfimage on `tree` into `image` and stops it once its temporary file beside the image (not
+// `known`) has bytes; the child and that file, or -1 when the run ended first.
+std::pair<pid_t, fs::path> StartWriting(const fs::path& tree, const fs::path& image, const fs::path& known = {}) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execl(UDFIMAGE, UDFIMAGE, "-q", tree.c_str(), image.c_str(), nullptr);
+    _exit(127);
+  }
+  const std::string hidden = "." + image.filename().string().substr(0, 20);
+  while (waitpid(child, nullptr, WNOHANG) == 0) {
+    for (const auto& entry : fs::directory_iterator(image.parent_path())) {
+      std::error_code error;
+      if (entry.path() != known && entry.path().filename().string().rfind(hidden, 0) == 0 &&
+          fs::file_size(entry.path(), error) > 0 && !error) {
+        kill(child, SIGSTOP);
+        return {child, entry.path()};
+      }
+    }
+  }
+  return {-1, {}};
+}
+
+TEST(Udfimage, KilledRunsLeftoversAreRemovedByTheNextRun) {
+  // SIGKILL cannot be caught: the temporary file of a killed run stays until the next run into the
+  // same image finds its maker gone. A run that is still at work keeps its own. The image's name is
+  // as long as a name can be (255 bytes), and the temporary name beside it must fit too.
+  TempFolder temp;
+  for (int i = 0; i < 64; ++i) WriteBytes(temp / "tree" / ("f" + std::to_string(i)), std::string(1 << 20, 'x'));
+  const fs::path image = temp / (std::string(251, 'i') + ".udf");
+  auto [working, its] = StartWriting(temp / "tree", image);
+  ASSERT_NE(-1, working) << "the writer was never seen at work";
+  auto [killed, leftover] = StartWriting(temp / "tree", image, its);
+  ASSERT_NE(-1, killed) << "the writer was never seen at work";
+  kill(killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+
+  const RunResult run =
+      RunCommand(std::string(UDFIMAGE) + " -q " + Quote((temp / "tree").string()) + " " + Quote(image.string()));
+  EXPECT_EQ(0, run.status) << run.output;
+  EXPECT_NE(std::string::npos,
+            run.output.find("removed " + leftover.string() + ", left by a run that was stopped before it finished"))
+      << run.output;
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(its)) << "the working run's file is its own";
+  EXPECT_GT(fs::file_size(image), uint64_t{64} << 20);
+
+  kill(working, SIGTERM);
+  kill(working, SIGCONT);
+  waitpid(working, nullptr, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{image.filename().string(), "tree"}), names) << "nothing else is left";
+}
+
+// Whether the stopped process `pid` holds open a file whose path ends in `name`.
+bool HoldsOpen(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.size() >= name.size() && target.compare(target.size() - name.size(), name.size(), name) == 0)
+      return true;
+  }
+  return false;
+}
+
+struct ChangeCase {
+  const char* name;
+  std::string options;
+  std::function<void(const fs::path& file)> change;
+  int status;
+  std::string message;
+};
+
+TEST(Udfimage, SourceThatChangesWhileItIsReadIsNamed) {
+  // The writer is held still while the library reads the first, large source, and the last source
+  // is changed before it is read.
+  const auto append = [](const fs::path& file) { std::ofstream(file, std::ios::app) << std::string(10000, 'g'); };
+  const ChangeCase cases[] = {
+      {"shrunk", "", [](const fs::path& f) { fs::resize_file(f, 10); }, 1,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes read"},
+      {"shrunk, accepted", "--accept-changed", [](const fs::path& f) { fs::resize_file(f, 10); }, 0,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes read, modified since "
+       "the tree was read; the image records it as it was read"},
+      {"grown", "", append, 1, "z-last.txt changed while it was read: 100000 bytes when the tree was read, 110000"},
+      {"grown past its sectors, accepted", "--accept-changed", append, 1,
+       "it grew past the room the image's size keeps for it"},
+      {"grown, accepted, open size", "--accept-changed --open-size", append, 0,
+       "110000 bytes read, modified since the tree was read; the image records it as it was read"},
+      {"touched", "",
+       [](const fs::path& f) { fs::last_write_time(f, fs::last_write_time(f) - std::chrono::hours(1)); }, 1,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 100000 bytes read, modified "
+       "since the tree was read"},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    WriteBytes(temp / "tree" / "a-big.bin", std::string(64 << 20, 'b'));
+    WriteBytes(temp / "out.udf", "old image");
+    bool changed = false;
+    int status = -1;
+    for (int attempt = 0; attempt < 20 && !changed; ++attempt) {
+      WriteBytes(temp / "tree" / "z-last.txt", std::string(100000, 'z'));
+      const pid_t child = fork();
+      if (child == 0) {
+        const int log = open((temp / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, 1);
+        dup2(log, 2);
+        const std::string command = std::string(UDFIMAGE) + " -q " + c.options + " " + Quote((temp / "tree").string()) +
+                                    " " + Quote((temp / "out.udf").string());
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
+        _exit(127);
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!changed && std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0) {
+        if (!HoldsOpen(child, "/a-big.bin")) continue;
+        kill(child, SIGSTOP);
+        // Still at the first source once it is stopped: the last one is read after the change.
+        if (HoldsOpen(child, "/a-big.bin")) {
+          c.change(temp / "tree" / "z-last.txt");
+          changed = true;
+        }
+        kill(child, SIGCONT);
+      }
+      int waited = 0;
+      ASSERT_EQ(child, waitpid(child, &waited, 0));
+      status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    }
+    ASSERT_TRUE(changed) << "the writer was never seen at its first source";
+    const std::string output = ReadBytes(temp / "log");
+    EXPECT_EQ(c.status, status) << output;
+    EXPECT_NE(std::string::npos, output.find(c.message)) << output;
+    if (c.status == 0) {
+      EXPECT_NE(std::string::npos, output.find(" = " + std::to_string(fs::file_size(temp / "out.udf")) + " bytes"))
+          << "the summary gives the size made: " << output;
+    } else {
+      EXPECT_EQ("old image", ReadBytes(temp / "out.udf"));
+      EXPECT_NE(std::string::npos, output.find("out.udf is as it was")) << output;
+    }
   }
 }
 

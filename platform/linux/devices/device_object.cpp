@@ -11,6 +11,7 @@
 #include <winhost/machine.h>
 
 #include "devices/device_paths.h"
+#include "devices/host_drives.h"
 #include "devices/mmc/recorder.h"
 #include "devices/sg_io_target.h"
 #include "utf16.h"
@@ -57,11 +58,22 @@ std::string LogLine(const scsi::Command& c, const scsi::Result& r) {
 
 }  // namespace
 
+std::shared_ptr<Device> Device::OpenHostDrive(std::u16string_view path, DWORD* error) {
+  auto device = std::make_shared<Device>();
+  if (!FindHostDrive(path, &device->config_)) return nullptr;
+  if (const uint32_t e = HostSgIo::Open(device->config_.hostDevice, &device->host_)) {
+    *error = e;
+    return nullptr;
+  }
+  return device;
+}
+
 std::shared_ptr<Device> Device::Open(std::u16string_view path, DWORD* error) {
   *error = ERROR_FILE_NOT_FOUND;
   const std::string& root = MachineRoot();
   const DevicePath p = ParseDevicePath(path);
-  if (root.empty() || p.kind == DevicePath::Kind::NotADevice) return nullptr;
+  if (!root.empty() && p.kind == DevicePath::Kind::NotADevice) return nullptr;
+  if (root.empty()) return OpenHostDrive(path, error);
   auto device = std::make_shared<Device>();
   std::string why;
   // Finds the CD/DVD drive the path names, reading its configuration and fault script.
@@ -116,6 +128,10 @@ uint32_t Device::AlignmentMask() const {
 
 scsi::Result Device::Execute(const scsi::Command& command, uint64_t handleId) {
   scsi::Result result;
+  if (folder_.empty() && host_) {  // a host drive outside a machine
+    SgIoTarget target(*host_);
+    return target.Execute(command);
+  }
   if (folder_.empty()) {  // a disk of a file-system drive
     mmc::ManualClock clock;
     mmc::Recorder disk(config_, diskState_, diskImage_, clock, faults_);
@@ -152,7 +168,7 @@ void Device::Log(const std::string& event) {
 
 bool Device::WithClassState(const std::function<void(ClassState*)>& change, DWORD* error) {
   if (folder_.empty()) {
-    change(nullptr);
+    change(host_ ? &hostState_ : nullptr);
     return true;
   }
   std::string why;
@@ -223,7 +239,7 @@ DWORD SendPreventAllow(Device& device, bool prevent) {
 
 HANDLE OpenDevice(LPCWSTR path, DWORD access, DWORD /*disposition*/, bool* isDevice) {
   const std::u16string_view p(path, utf16::Length(path));
-  *isDevice = ParseDevicePath(p).kind != DevicePath::Kind::NotADevice;
+  *isDevice = ParseDevicePath(p).kind != DevicePath::Kind::NotADevice || (MachineRoot().empty() && IsHostDevicePath(p));
   if (!*isDevice) return INVALID_HANDLE_VALUE;
   DWORD error = 0;
   std::shared_ptr<Device> device = Device::Open(p, &error);

@@ -22,6 +22,7 @@ class Device {
 
   // The device of a drive letter, a CD-ROM number or an interface path; null with the Windows error
   // set when there is none (2) or it cannot be opened.
+  // Outside a machine, the host's own drives (host_drives.h).
   static std::shared_ptr<Device> Open(std::u16string_view path, DWORD* error);
 
   Kind kind() const { return kind_; }
@@ -42,12 +43,15 @@ class Device {
   bool WithClassState(const std::function<void(ClassState*)>& change, DWORD* error);
 
  private:
+  static std::shared_ptr<Device> OpenHostDrive(std::u16string_view path, DWORD* error);
+
   Kind kind_ = Kind::Cdrom;
   char letter_ = 0;
   std::string folder_;  // recorders/<x>; empty for a disk
   mmc::DriveConfig config_;
   mmc::FaultScript faults_;
-  std::unique_ptr<class HostSgIo> host_;  // a real drive
+  std::shared_ptr<class HostSgIo> host_;  // a real drive
+  ClassState hostState_;                  // a host drive outside a machine: the class driver's state
   mmc::DriveState diskState_;             // a disk keeps nothing
   mmc::MemoryImage diskImage_;
 };

@@ -14,7 +14,7 @@ struct MediumText {
     out << "profile " << m.profile_ << "\ncapacity " << m.capacity_ << "\nsessions-closed " << m.closedSessions_
         << "\nfinalized " << m.finalized_ << "\nformatted " << m.formatted_ << "\nintermediate " << m.intermediate_
         << "\nbackground-format " << int(m.background_) << "\nbdr-formatted " << m.bdrFormatted_ << "\npow " << m.pow_
-        << "\n";
+        << "\nminimally-blanked " << m.minimallyBlanked_ << "\n";
     for (const Track& t : m.tracks_) {
       out << "track " << t.number << ' ' << t.session << ' ' << t.start << ' ' << t.size << ' ' << t.written << ' '
           << int(t.state) << ' ' << t.damaged << ' ' << t.packet << ' ' << t.packetSize << "\n";
@@ -47,6 +47,8 @@ struct MediumText {
       *ok = static_cast<bool>(in >> m.formatted_);
     } else if (key == "intermediate") {
       *ok = static_cast<bool>(in >> m.intermediate_);
+    } else if (key == "minimally-blanked") {
+      *ok = static_cast<bool>(in >> m.minimallyBlanked_);
     } else if (key == "background-format") {
       *ok = static_cast<bool>(in >> value) && value >= 0 && value <= 3;
       m.background_ = static_cast<BackgroundFormat>(value);

@@ -170,6 +170,9 @@ bool ReadDriveConfig(const std::string& folder, mmc::DriveConfig* config, std::s
       number32(&c.maxTransfer);
     } else if (key == "alignment_mask") {
       number32(&c.alignmentMask);
+    } else if (key == "strict") {
+      ok = ok && (value == "yes" || value == "no");
+      c.strict = value == "yes";
     } else if (key == "device_number") {
       number32(&c.deviceNumber);
     } else if (key == "device") {
@@ -204,6 +207,7 @@ bool WriteDriveConfig(const std::string& folder, const mmc::DriveConfig& c) {
       << "\nalignment_mask = " << c.alignmentMask << "\ndevice_number = " << c.deviceNumber << "\n";
   if (c.hasSpeeds) out << "speeds = " << (c.speeds.empty() ? "none" : list(c.speeds, false)) << "\n";
   if (!c.missingFeatures.empty()) out << "missing_features = " << list(c.missingFeatures, true) << "\n";
+  if (c.strict) out << "strict = yes\n";
   if (!c.hostDevice.empty()) out << "device = " << c.hostDevice << "\n";
   return WriteWhole(folder + "/drive.conf", out.str());
 }

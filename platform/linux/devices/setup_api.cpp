@@ -18,6 +18,7 @@
 
 #include "devices/device_paths.h"
 #include "devices/drive_store.h"
+#include "devices/host_drives.h"
 #include "utf16.h"
 
 namespace winhost::devices {
@@ -56,7 +57,10 @@ std::shared_ptr<DeviceSet> SetOf(HDEVINFO handle) {
 std::vector<Member> PresentDrives() {
   std::vector<Member> drives;
   const std::string& root = MachineRoot();
-  if (root.empty()) return drives;
+  if (root.empty()) {  // outside a machine: the host's own drives
+    for (const mmc::DriveConfig& config : HostDrives()) drives.push_back({0, config, InterfacePath(config, 0)});
+    return drives;
+  }
   for (char letter : RecorderLetters(root)) {
     const std::string folder = RecorderFolder(root, letter);
     mmc::DriveConfig config;

@@ -7,9 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
+
+#include "devices/host_drives.h"
 
 namespace winhost::devices {
 namespace {
@@ -22,6 +27,15 @@ uint32_t ReadNumber(const std::string& path, uint32_t otherwise) {
   std::ifstream in(path);
   uint64_t v = 0;
   return in >> v && v <= 0xFFFFFFFFu ? static_cast<uint32_t>(v) : otherwise;
+}
+
+// The sysfs folder of the block queue behind an opened node (host_drives.h: a SCSI generic node
+// has the queue of its drive's block device).
+std::string QueueFolder(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return "";
+  const std::string name = BlockDeviceName(st);
+  return name.empty() ? "" : "/sys/class/block/" + name + "/queue/";
 }
 
 }  // namespace
@@ -67,16 +81,25 @@ uint32_t WindowsErrorOfTransport(unsigned hostStatus, unsigned driverStatus) {
   return 0;
 }
 
-uint32_t HostSgIo::Open(const std::string& device, std::unique_ptr<HostSgIo>* out) {
+uint32_t HostSgIo::Open(const std::string& device, std::shared_ptr<HostSgIo>* out) {
+  static std::mutex lock;
+  static std::map<std::string, std::weak_ptr<HostSgIo>> opened;
+  const std::lock_guard<std::mutex> held(lock);
+  // One opening per device, whatever link or name reached it.
+  char* real = realpath(device.c_str(), nullptr);
+  const std::string key = real ? real : device;
+  free(real);
+  if ((*out = opened[key].lock())) return 0;
   // Without O_NONBLOCK the sr driver refuses an open when there is no disc in the drive.
-  int fd = open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int flags = O_NONBLOCK | O_CLOEXEC | O_EXCL;
+  int fd = open(device.c_str(), O_RDWR | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(device.c_str(), O_RDONLY | flags);
   if (fd < 0) return errno == ENOENT ? 2 : WindowsErrorOfErrno(errno);
   out->reset(new HostSgIo(fd));
-  const std::string name = device.substr(device.find_last_of('/') + 1);
-  const std::string queue = "/sys/class/block/" + name + "/queue/";
+  const std::string queue = QueueFolder(fd);
   (*out)->maxTransfer_ = ReadNumber(queue + "max_sectors_kb", 64) * 1024;
   (*out)->alignmentMask_ = ReadNumber(queue + "dma_alignment", 0);
+  opened[key] = *out;
   return 0;
 }
 

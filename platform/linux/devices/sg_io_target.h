@@ -22,11 +22,16 @@ class SgIoTransport {
 // The host device itself.
 class HostSgIo : public SgIoTransport {
  public:
-  // Opens the device; the Windows error when it cannot (2, 5, ...).
-  static uint32_t Open(const std::string& device, std::unique_ptr<HostSgIo>* out);
+  // Opens the device for this process alone (O_EXCL: no mount, automounter or other burner gets it
+  // meanwhile); the handles of one process share the opening. The Windows error when it cannot
+  // (2, 5, 170 when another holds it, ...).
+  static uint32_t Open(const std::string& device, std::shared_ptr<HostSgIo>* out);
   ~HostSgIo() override;
   int Send(sg_io_hdr_t& request) override;
-  // The block layer's limits of the device: largest transfer, and the buffer alignment it needs.
+  // The block layer's limits of the device, found through the opened node (a link such as
+  // /dev/cdrom, or the drive's SCSI generic node, has the limits of the drive's block device):
+  // largest transfer, and the buffer alignment its DMA needs (511 behind usb-storage). The kernel
+  // copies a buffer that is not aligned so; an aligned one goes to the drive as it is.
   uint32_t MaxTransfer() const { return maxTransfer_; }
   uint32_t AlignmentMask() const { return alignmentMask_; }
 

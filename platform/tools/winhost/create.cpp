@@ -1,4 +1,5 @@
 // winhost create: makes a fresh machine, whole or not at all.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include <winhost/leftovers.h>
 #include <winhost/locales.h>
 #include <winhost/machine.h>
 #include <winhost/registry.h>
@@ -95,9 +97,23 @@ bool Build(const fs::path& root, const MachineSettings& settings, std::string* f
 
 // Builds the machine in a new folder beside `dir` and renames that to `dir`; the failure, or empty.
 std::string BuildBeside(const fs::path& dir, const MachineSettings& settings) {
-  std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".creating-XXXXXX")).string();
+  const std::string prefix = "." + dir.filename().string() + ".creating-";
+  // A create that was killed (SIGKILL cannot be caught) left its folder behind.
+  for (const std::string& leftover : RemoveDeadWork(dir.parent_path().string(), prefix, true))
+    std::fprintf(stderr, "create: removed %s, left by a create that was stopped before it finished\n",
+                 leftover.c_str());
+  std::string pattern = (dir.parent_path() / (prefix + "XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return "cannot make a folder beside " + dir.string() + ": " + std::strerror(errno);
   const fs::path building = pattern;
+  // Held until this create ends, so that a later one knows it from a leftover.
+  const int held = open(building.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (held >= 0) HoldWork(held);
+  struct Release {
+    int fd;
+    ~Release() {
+      if (fd >= 0) close(fd);
+    }
+  } release{held};
   std::string failure;
   if (Build(building, settings, &failure)) {
     // mkdtemp made the folder for its owner alone; a machine folder is made as any other folder.

@@ -17,6 +17,7 @@ const char kHelp[] =
     "                                     [--speeds LIST] [--loader tray|popup] [--faults FILE]\n"
     "                                     [--clock-speed N] [--buffer BYTES] [--max-transfer BYTES]\n"
     "                                     [--no-underrun-protection] [--missing-features LIST]\n"
+    "                                     [--alignment-mask MASK] [--strict]\n"
     "       winhost drive DIR add LETTER --device /dev/srN\n"
     "       winhost drive DIR list\n"
     "       winhost drive DIR show LETTER\n"
@@ -51,6 +52,10 @@ const char kHelp[] =
     "                       closing, writing at the drive's speed); default 1\n"
     "  --buffer BYTES       the drive's buffer (default 4194304)\n"
     "  --max-transfer BYTES the adapter's maximum transfer length (default 131072)\n"
+    "  --alignment-mask MASK the adapter's buffer alignment (default 1; usb-storage asks for 511)\n"
+    "  --strict             as hard as a real drive: a power-on unit attention at the first command, no\n"
+    "                       SEND OPC INFORMATION, SET CD SPEED for CD media only, a first BD-RE format\n"
+    "                       not with sub-type 00b, no finalising close of a blank disc\n"
     "  --no-underrun-protection  the drive has no buffer-underrun free recording\n"
     "  --missing-features LIST   feature numbers the drive model lacks, e.g. 0x0021\n";
 
@@ -88,7 +93,7 @@ int Tray(const Args& given, bool open) {
   if (!OpenDrive(letter, &d, &error)) return Fail("drive: " + error);
   const std::string verb = open ? "eject" : "load";
   if (!d.config.hostDevice.empty()) {
-    std::unique_ptr<devices::HostSgIo> host;
+    std::shared_ptr<devices::HostSgIo> host;
     if (const uint32_t e = devices::HostSgIo::Open(d.config.hostDevice, &host)) {
       return Fail("drive: cannot open " + d.config.hostDevice + " (error " + std::to_string(e) + ")");
     }

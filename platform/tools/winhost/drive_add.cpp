@@ -107,6 +107,8 @@ int DriveAdd(const Args& given) {
                                   {"--clock-speed", true},
                                   {"--buffer", true},
                                   {"--max-transfer", true},
+                                  {"--alignment-mask", true},
+                                  {"--strict"},
                                   {"--no-underrun-protection"},
                                   {"--missing-features", true}});
   mmc::DriveConfig config;
@@ -134,6 +136,10 @@ int DriveAdd(const Args& given) {
   }
   config.bufferBytes = NumberOption(options, "--buffer", config.bufferBytes, 65536);
   config.maxTransfer = NumberOption(options, "--max-transfer", config.maxTransfer, 2048);
+  config.alignmentMask = NumberOption(options, "--alignment-mask", config.alignmentMask, 0);
+  if ((config.alignmentMask & (config.alignmentMask + 1)) != 0)
+    throw UsageError{"--alignment-mask takes one less than a power of two (0, 1, 3, ..., 511, ...)"};
+  if (options.Flag("--strict")) config.strict = true;
   if (options.Flag("--no-underrun-protection")) config.underrunProtection = false;
   if (const auto value = options.Value("--missing-features"))
     config.missingFeatures = ListOption("--missing-features", *value, 16, 0);

@@ -4,6 +4,7 @@
 #include <winhost/machine.h>
 
 #include "devices/device_paths.h"
+#include "devices/sg_io_target.h"
 #include "drive_tool.h"
 #include "utf16.h"
 
@@ -96,6 +97,11 @@ int DriveShow(const Args& given) {
   std::printf("drive %c:\n", d.letter);
   if (!c.hostDevice.empty()) {
     std::printf("  host drive:      %s (commands go to it through SG_IO)\n", c.hostDevice.c_str());
+    std::shared_ptr<devices::HostSgIo> host;
+    if (devices::HostSgIo::Open(c.hostDevice, &host) == 0) {
+      std::printf("  adapter:         transfers of up to %u bytes, alignment mask 0x%X\n", host->MaxTransfer(),
+                  host->AlignmentMask());
+    }
   } else {
     std::printf("  identity:        %s %s %s%s\n", c.vendor.c_str(), c.product.c_str(), c.revision.c_str(),
                 d.faults.disk ? " (answers as a disk)" : "");

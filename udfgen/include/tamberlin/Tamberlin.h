@@ -58,10 +58,16 @@ typedef struct UdfNode UdfNode;
                                         a node added once the tree is fixed or under a file */
 #define KYUDF_E_VOLUME_FULL (-112)   /* content past the end of the data area of an enforced size */
 #define KYUDF_E_FILE_TOO_LARGE (-223) /* a file longer than one File Entry can describe */
+#define KYUDF_E_TOO_MANY_LINKS (-1142) /* a folder under a folder that has as many subfolders as its
+                                          link count can record already */
 #define KYUDF_E_BAD_DEVICE_DATA (-1392)
 
 /* The largest file content one image can hold: 234 extents of 1,073,739,776 bytes. */
 #define KYUDF_MAX_FILE_SIZE 251255107584ULL
+/* The largest volume: sector numbers are 32 bits. */
+#define KYUDF_MAX_VOLUME_SECTORS 4294967295ULL
+/* The most subfolders one folder can have: its 16-bit link count records itself and each of them. */
+#define KYUDF_MAX_SUBFOLDERS 65534u
 
 KYUDF_EXPORT int KYUDF_API KyUdfContextCreate(const KyUdfChar* outputPath, const KyUdfChar* volumeLabel,
                                               int toDrive, uint64_t expectedImageSize, UdfContext** context);
@@ -70,7 +76,8 @@ KYUDF_EXPORT int KYUDF_API KyUdfContextDestroy(UdfContext* context, int isDrive,
 /* The node functions return null on failure and set the thread's last error (GetLastError on
    Windows) to the negated library code: 80 for a name that equals a sibling's as the image records
    it (names are cut to 254 units, or 127 with a unit above 0xFF, keeping their extension; the
-   library prints a line naming it), 8 for no memory, 87 for a parent that is not a directory or a
+   library prints a line naming it), 1142 for a folder under a folder that has KYUDF_MAX_SUBFOLDERS
+   subfolders already (a line too), 8 for no memory, 87 for a parent that is not a directory or a
    tree that can no longer change (after KyUdfGeneratorEnforceVolumeSizeEx or the flush). */
 KYUDF_EXPORT UdfNode* KYUDF_API KyUdfGeneratorMkDirEx(UdfContext* context, UdfNode* parent, const KyUdfChar* name,
                                                       uint32_t nameLength, KyUdfFileTime time);

@@ -64,6 +64,7 @@ int RecordDisc(const SourceTree& tree, const DiscOptions& options) {
   image.progress = options.progress;
   image.drive = &display;
   image.recorderOptions = options.recorderOptions;
+  image.acceptChanged = options.acceptChanged;
   const auto start = std::chrono::steady_clock::now();
   ImageSummary summary;
   const MakeResult made = MakeImage(tree, image, &summary, &error);

@@ -10,6 +10,7 @@ struct DiscOptions {
   std::u16string label;
   uint32_t recorderOptions = 0;
   bool progress = false;
+  bool acceptChanged = false;  // ImageOptions::acceptChanged
 };
 
 // The device path of a drive as the user named it: a letter becomes \\.\E:, a path stays.

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "winhost/leftovers.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +57,16 @@ fs::path FinalTarget(fs::path path, std::string* error) {
 
 std::string Reason(int error) {
   return std::strerror(error);
+}
+
+// The temporary file's name without mkstemp's six characters: the target's name hidden, cut (at a
+// character) so that the whole name fits in one name of the file system.
+std::string TemporaryPrefix(const std::string& target) {
+  constexpr size_t kNameMax = NAME_MAX;
+  const std::string suffix = ".udfimage-";
+  size_t keep = std::min(target.size(), kNameMax - 1 - suffix.size() - 6);
+  while (keep > 0 && keep < target.size() && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80) --keep;
+  return "." + target.substr(0, keep) + suffix;
 }
 
 }  // namespace
@@ -107,17 +121,20 @@ bool ImageFile::Check(const fs::path& path, std::string* error) {
 
 bool ImageFile::Create(std::string* error) {
   for (int signal : kSignals) ::signal(signal, RemoveAndDie);
-  std::string hidden = ".";
-  hidden += target_.filename().string();
-  hidden += ".udfimage-XXXXXX";
-  std::string name = (target_.parent_path() / hidden).string();
-  if (name.size() >= PATH_MAX) name = (target_.parent_path() / ".udfimage-XXXXXX").string();
+  const std::string folder = target_.parent_path().string();
+  const std::string prefix = TemporaryPrefix(target_.filename().string());
+  // Runs that were killed (SIGKILL cannot be caught) left their temporary files behind.
+  for (const std::string& leftover : winhost::RemoveDeadWork(folder, prefix, false))
+    std::fprintf(stderr, "udfimage: removed %s, left by a run that was stopped before it finished\n", leftover.c_str());
+  std::string name = folder + "/" + prefix + "XXXXXX";
   SignalsHeld held;
   descriptor_ = mkostemp(name.data(), O_CLOEXEC);
   if (descriptor_ < 0) {
-    *error = "cannot create a file in " + target_.parent_path().string() + " (" + Reason(errno) + ")";
+    *error = "cannot create a file in " + folder + " (" + Reason(errno) + ")";
     return false;
   }
+  // Held for as long as this run lives, so that a later run knows it from a leftover.
+  winhost::HoldWork(descriptor_);
   temporary_ = name;
   std::memcpy(pendingRemoval, name.c_str(), name.size() + 1);
   return true;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "changed_sources.h"
 #include "drive_display.h"
 #include "drive_output.h"
 #include "progress.h"
@@ -73,9 +74,12 @@ class ImageWriter {
 
   MakeResult Make(ImageSummary* summary, std::string* error) {
     if (const MakeResult opened = Open(error); opened != MakeResult::Made) return opened;
-    if (!BuildTree(error) || !FixSize(error) || !WriteContents(error)) return MakeResult::Failed;
+    uint64_t size = 0;
+    if (!BuildTree(error) || !FixSize(&size, error) || !WriteContents(summary, error)) return MakeResult::Failed;
     summary->overhead = KyUdfGeneratorGetOverheadEx(context_);
-    summary->imageBytes = summary->overhead + tree_.dataSectorBytes;
+    // An enforced size is made in whole sectors, its data area filled up with zeros.
+    summary->imageBytes = size != 0 ? size / 2048 * 2048 : summary->overhead + summary->dataSectorBytes;
+    summary->unusedBytes = summary->imageBytes - summary->overhead - summary->dataSectorBytes;
     if (const int code = KyUdfGeneratorFlushEx(context_)) {
       *error = "cannot finish the image: " + DriveError(code);
       return MakeResult::Failed;
@@ -157,32 +161,45 @@ class ImageWriter {
     return true;
   }
 
-  bool FixSize(std::string* error) {
+  // Enforces the size, unless it is left open; `size` is the one enforced.
+  bool FixSize(uint64_t* size, std::string* error) {
     if (options_.sizeMode == SizeMode::Open) return true;
     const uint64_t needed = KyUdfGeneratorGetOverheadEx(context_) + tree_.dataSectorBytes;
-    const uint64_t size = options_.sizeMode == SizeMode::Exact ? needed : options_.size;
-    if (size < needed) {
-      *error = "the tree needs " + std::to_string(needed) + " bytes, more than the size given (" +
-               std::to_string(size) + ")";
+    *size = options_.sizeMode == SizeMode::Exact ? needed : options_.size;
+    if (needed > kMaxImageBytes) {
+      *error = "the tree needs " + std::to_string(needed) + " bytes, more than an image can hold (" + MaxImageReason() +
+               ")";
       return false;
     }
-    if (static_cast<int64_t>(KyUdfGeneratorEnforceVolumeSizeEx(context_, size)) <= 0) {
-      *error = "cannot make an image of " + std::to_string(size) + " bytes";
+    if (*size < needed) {
+      *error = "the tree needs " + std::to_string(needed) + " bytes, more than the size given (" +
+               std::to_string(*size) + ")";
+      return false;
+    }
+    if (static_cast<int64_t>(KyUdfGeneratorEnforceVolumeSizeEx(context_, *size)) <= 0) {
+      *error = "cannot make an image of " + std::to_string(*size) + " bytes";
       return false;
     }
     return true;
   }
 
-  bool WriteContents(std::string* error) {
+  bool WriteContents(ImageSummary* summary, std::string* error) {
     Progress progress(tree_.dataBytes, tree_.files, options_.progress);
     SourcePaths paths(tree_);
     SourcePrefetch prefetch(tree_);
+    ChangedSources changed(tree_, options_.acceptChanged, options_.sizeMode != SizeMode::Open);
     uint64_t files = 0;
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
       if (tree_.entries[i].isFolder) continue;
       prefetch.Reached(i);
       const std::u16string source = paths.Of(static_cast<int>(i));
-      if (const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i])) {
+      const uint64_t before = KyUdfGetBytesWritten(context_);
+      const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i]);
+      if (!changed.Check(i, KyUdfGetBytesWritten(context_) - before, code, error)) {
+        progress.Finish();
+        return false;
+      }
+      if (code != 0) {
         progress.Finish();
         *error = "cannot put " + tree_.PathOf(static_cast<int>(i)) + " into the image: " + DriveError(code);
         return false;
@@ -190,6 +207,8 @@ class ImageWriter {
       progress.Update(KyUdfGetBytesWritten(context_), ++files);
     }
     progress.Finish();
+    summary->dataBytes = changed.dataBytes();
+    summary->dataSectorBytes = changed.dataSectorBytes();
     return true;
   }
 
@@ -200,6 +219,11 @@ class ImageWriter {
 };
 
 }  // namespace
+
+std::string MaxImageReason() {
+  return std::to_string(kMaxImageBytes) + " bytes: " + std::to_string(KYUDF_MAX_VOLUME_SECTORS) +
+         " sectors of 2048 bytes, the most its 32-bit sector numbers count";
+}
 
 MakeResult MakeImage(const SourceTree& tree, const ImageOptions& options, ImageSummary* summary, std::string* error) {
   return ImageWriter(tree, options).Make(summary, error);

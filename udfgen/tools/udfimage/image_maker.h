@@ -4,6 +4,7 @@
 #include <string>
 
 #include "source_tree.h"
+#include "tamberlin/Tamberlin.h"
 
 enum class SizeMode {
   Exact,  // enforce overhead plus data: the anchor in sector 256 is there
@@ -23,12 +24,23 @@ struct ImageOptions {
   // that observes the drive. The size is the one given (the tree's exact size).
   DriveDisplay* drive = nullptr;
   uint32_t recorderOptions = 0;
+  bool acceptChanged = false;  // a source that changed while it was read is recorded as read
 };
 
+// The image as it was made: its size is the files' sectors, the overhead, and, with an enforced size,
+// the part of the data area that the files leave unused.
 struct ImageSummary {
-  uint64_t overhead = 0;  // everything but the files' sectors
+  uint64_t dataBytes = 0;        // the files' bytes as they were read
+  uint64_t dataSectorBytes = 0;  // the same, each file rounded up to whole sectors
+  uint64_t overhead = 0;         // everything but the data area
+  uint64_t unusedBytes = 0;
   uint64_t imageBytes = 0;
 };
+
+// The largest image: 2^32 - 1 sectors of 2048 bytes.
+constexpr uint64_t kMaxImageBytes = KYUDF_MAX_VOLUME_SECTORS * 2048;
+// Why an image cannot be larger, for messages.
+std::string MaxImageReason();
 
 enum class MakeResult {
   Made,

@@ -17,15 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;
-
-uint64_t FileTimeOf(const timespec& time) {
-  return kUnixEpochInFileTime + static_cast<uint64_t>(time.tv_sec) * 10000000 +
-         static_cast<uint64_t>(time.tv_nsec) / 100;
-}
-
 std::string Describe(int error) {
   return std::strerror(error);
+}
+
+// Why a folder could not be opened or read ("open", "read"): out of descriptors, the tree is deeper
+// than the host lets the scan go.
+std::string FolderFailure(const char* what, int error) {
+  if (error == EMFILE || error == ENFILE)
+    return std::string("cannot ") + what + " the folder: the tree is deeper than this host lets one process hold " +
+           "folders open (" + Describe(error) + ")";
+  return std::string("cannot ") + what + " the folder (" + Describe(error) + ")";
 }
 
 // A file of ours with the owner's read bit is readable (an access list's owner entry is those bits), so
@@ -39,8 +41,42 @@ class Scanner {
  public:
   Scanner(SourceTree& tree, const FileIdentity& excluded) : tree_(tree), excluded_(excluded) {}
 
-  // Reads the folder open at `folder` (which it closes) into entries under `parent`.
-  void ScanFolder(int folder, int parent) {
+  // Reads the tree below the folder open at `root` (which it closes), depth first: a folder's entries
+  // together, then each of its subfolders in turn. The folders whose subfolders are still to be read
+  // are a stack of ours, not the call stack, so the tree's depth is limited by the descriptors the
+  // host lets us hold, and a folder is closed once its last subfolder is taken.
+  void Scan(int root) {
+    std::vector<Pending> pending;
+    Enter(root, -1, &pending);
+    while (!pending.empty()) {
+      Pending& top = pending.back();
+      const int folder = top.folder;
+      const int index = top.subfolders[top.next++];
+      const bool last = top.next == top.subfolders.size();
+      if (last) pending.pop_back();
+      const int child =
+          openat(folder, tree_.entries[index].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int error = errno;
+      if (last) close(folder);
+      if (child < 0) {
+        Problem(index, FolderFailure("open", error));
+        continue;
+      }
+      Enter(child, index, &pending);
+    }
+  }
+
+ private:
+  // A folder that is read, and its subfolders still to be read from `next` on.
+  struct Pending {
+    int folder;
+    std::vector<int> subfolders;
+    size_t next = 0;
+  };
+
+  // Reads the folder open at `folder` into entries under `parent`; keeps it open on `pending` while it
+  // has subfolders, and closes it otherwise.
+  void Enter(int folder, int parent, std::vector<Pending>* pending) {
     std::vector<std::pair<std::string, bool>> children;  // name, is a link
     if (!List(folder, parent, &children)) {
       close(folder);
@@ -54,25 +90,22 @@ class Scanner {
       if (index >= 0 && tree_.entries[index].isFolder) subfolders.push_back(index);
     }
     CheckRecordedNames(first);
-    for (int index : subfolders) {
-      const int child =
-          openat(folder, tree_.entries[index].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (child < 0) {
-        Problem(index, "cannot open the folder (" + Describe(errno) + ")");
-        continue;
-      }
-      ScanFolder(child, index);
-    }
-    close(folder);
+    if (subfolders.size() > KYUDF_MAX_SUBFOLDERS)
+      Problem(parent, std::to_string(subfolders.size()) + " subfolders, more than one folder of an image can hold (" +
+                          std::to_string(KYUDF_MAX_SUBFOLDERS) + ": its link count records them in 16 bits)");
+    if (subfolders.empty())
+      close(folder);
+    else
+      pending->push_back({folder, std::move(subfolders)});
   }
 
- private:
   bool List(int folder, int parent, std::vector<std::pair<std::string, bool>>* children) {
     const int listing = dup(folder);
     DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
     if (dir == nullptr) {
+      const int error = errno;
       if (listing >= 0) close(listing);
-      Problem(parent, "cannot read the folder (" + Describe(errno) + ")");
+      Problem(parent, FolderFailure("read", error));
       return false;
     }
     errno = 0;
@@ -151,7 +184,8 @@ class Scanner {
   }
 
   // Names too long for one identifier are shortened (names.h); two siblings must not end up equal.
-  // Only names of exactly the limit's length can: every other one is recorded as it is.
+  // Only names of the limit's length can (or one less, where a surrogate pair was left out): every
+  // shorter one is recorded as it is.
   void CheckRecordedNames(size_t first) {
     std::map<std::u16string, size_t> recorded;
     for (size_t i = first; i < tree_.entries.size(); ++i) {
@@ -159,7 +193,7 @@ class Scanner {
       KyUdfChar shortened[kMaxNameUnits];
       const uint32_t count = static_cast<uint32_t>(name.size());
       const uint32_t units = ShortenName(reinterpret_cast<const KyUdfChar*>(name.data()), count, shortened);
-      if (units != kMaxNameUnits && units != kMaxNameUnits / 2) continue;
+      if (units < kMaxNameUnits / 2 - 1) continue;
       std::u16string key = units < count ? std::u16string(reinterpret_cast<const char16_t*>(shortened), units) : name;
       const auto [at, added] = recorded.emplace(std::move(key), i);
       if (!added)
@@ -183,6 +217,12 @@ class Scanner {
 
 }  // namespace
 
+uint64_t FileTimeOf(const timespec& time) {
+  constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;
+  return kUnixEpochInFileTime + static_cast<uint64_t>(time.tv_sec) * 10000000 +
+         static_cast<uint64_t>(time.tv_nsec) / 100;
+}
+
 std::string SourceTree::PathOf(int index) const {
   std::vector<const std::string*> names;
   for (int at = index; at >= 0; at = entries[at].parent) names.push_back(&entries[at].name);
@@ -199,27 +239,43 @@ SourceTree ScanSourceTree(const fs::path& root, const FileIdentity& excluded) {
     tree.problems.push_back(root.string() + ": cannot open the folder (" + Describe(errno) + ")");
     return tree;
   }
-  Scanner(tree, excluded).ScanFolder(folder, -1);
+  Scanner(tree, excluded).Scan(folder);
   return tree;
 }
 
 int FolderCursor::Open(int index) {
-  if (fd_ >= 0 && index_ == index) return fd_;
-  Close();
-  std::vector<int> chain;
-  for (int at = index; at >= 0; at = tree_.entries[at].parent) chain.push_back(at);
-  int folder = open(tree_.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (auto it = chain.rbegin(); folder >= 0 && it != chain.rend(); ++it) {
-    const int next = openat(folder, tree_.entries[*it].name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    close(folder);
-    folder = next;
+  if (!open_.empty() && open_.back().index == index && open_.back().fd >= 0) return open_.back().fd;
+  chain_.clear();
+  for (int at = index; at >= 0; at = tree_.entries[at].parent) chain_.push_back(at);
+  chain_.push_back(-1);
+  std::reverse(chain_.begin(), chain_.end());
+  // The folders on the way that are known already stay; the others are closed.
+  size_t shared = 0;
+  while (shared < open_.size() && shared < chain_.size() && open_[shared].index == chain_[shared]) ++shared;
+  CloseFrom(shared);
+  // From the nearest one still open (or the root's path), down to the folder asked for.
+  size_t depth = open_.size();
+  while (depth > 0 && open_[depth - 1].fd < 0) --depth;
+  for (; depth < chain_.size(); ++depth) {
+    const int fd = depth == 0 ? open(tree_.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : openat(open_[depth - 1].fd, tree_.entries[chain_[depth]].name.c_str(),
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (depth < open_.size())
+      open_[depth].fd = fd;
+    else
+      open_.push_back({chain_[depth], fd});
+    if (depth >= kHeld && open_[depth - kHeld].fd >= 0) {
+      close(open_[depth - kHeld].fd);
+      open_[depth - kHeld].fd = -1;
+    }
   }
-  fd_ = folder;
-  index_ = index;
-  return fd_;
+  return open_.back().fd;
 }
 
-void FolderCursor::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+void FolderCursor::CloseFrom(size_t depth) {
+  while (open_.size() > depth) {
+    if (open_.back().fd >= 0) close(open_.back().fd);
+    open_.pop_back();
+  }
 }

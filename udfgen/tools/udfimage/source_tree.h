@@ -20,6 +20,9 @@ struct SourceEntry {
   uint64_t modificationTime = 0;  // FILETIME
 };
 
+// A file time as the scan records it: a FILETIME.
+uint64_t FileTimeOf(const timespec& time);
+
 // A file that must not be a source, such as the image's own output file.
 struct FileIdentity {
   dev_t device = 0;
@@ -44,12 +47,15 @@ struct SourceTree {
 // Reads the tree below `root`. A source file that is `excluded` is a problem.
 SourceTree ScanSourceTree(const std::filesystem::path& root, const FileIdentity& excluded);
 
-// One folder of a tree open at a time, reached by walking down from the root one name at a time (so
-// folders whose path is longer than the host takes are reached too). Not for sharing between threads.
+// One folder of a tree open at a time, reached from the root one name at a time (so folders whose path
+// is longer than the host takes are reached too). The last kHeld folders on the way stay open, so the
+// next folder is reached from the nearest one they share: walking the tree in its order opens each
+// folder about once, and a deep tree holds no more than kHeld descriptors. Not for sharing between
+// threads.
 class FolderCursor {
  public:
   explicit FolderCursor(const SourceTree& tree) : tree_(tree) {}
-  ~FolderCursor() { Close(); }
+  ~FolderCursor() { CloseFrom(0); }
   FolderCursor(const FolderCursor&) = delete;
   FolderCursor& operator=(const FolderCursor&) = delete;
 
@@ -57,10 +63,17 @@ class FolderCursor {
   // another folder is asked for.
   int Open(int index);
 
+  static constexpr size_t kHeld = 64;
+
  private:
-  void Close();
+  struct Level {
+    int index;  // the folder's entry; -1 for the root
+    int fd;     // -1 once closed to keep within kHeld
+  };
+  // Closes the open folders from `depth` down.
+  void CloseFrom(size_t depth);
 
   const SourceTree& tree_;
-  int fd_ = -1;
-  int index_ = -1;
+  std::vector<Level> open_;  // the root, then each folder down to the last one asked for
+  std::vector<int> chain_;   // scratch: the folders from the root to the one asked for
 };

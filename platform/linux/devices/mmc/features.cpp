@@ -104,7 +104,9 @@ std::vector<uint8_t> Recorder::Feature(uint16_t code) const {
       data.insert(data.end(), {0, uint8_t(bd ? 32 : 16), 0x01, 0});
       break;
     case 0x0021:  // Incremental Streaming Writable: data block type 8, BUF, one link size
-      current = Is(p, {kCdR, kCdRw, kDvdR, kDvdRwSequential, kDvdRDualLayer}), version = 1;
+      current = Is(p, {kCdR, kCdRw, kDvdR, kDvdRwSequential, kDvdRDualLayer}) &&
+                !(config_.strict && m.minimallyBlanked()),
+      version = 1;
       data = {0x01, 0x00, uint8_t(config_.underrunProtection ? 0x03 : 0x02), 1, uint8_t(cd ? 7 : 16), 0, 0, 0};
       break;
     case 0x0023:  // Formattable

@@ -301,14 +301,16 @@ std::optional<Sense> Medium::Close(uint8_t function, uint16_t track, const Write
   return std::nullopt;
 }
 
-std::optional<Sense> Medium::Blank(bool /*minimal*/) {
+std::optional<Sense> Medium::Blank(bool minimal) {
   if (!type_) return sense::kNoMediumTrayClosed;
   if (profile_ != profile::kCdRw && profile_ != profile::kDvdRwSequential && profile_ != profile::kDvdRwRestricted) {
     return sense::kIncompatibleMedium;
   }
   const std::vector<OpcEntry> opc = opc_;
-  *this = Medium(FindMediumType(profile_ == profile::kCdRw ? "CD-RW" : "DVD-RW"));
+  const bool dvd = profile_ != profile::kCdRw;
+  *this = Medium(FindMediumType(dvd ? "DVD-RW" : "CD-RW"));
   opc_ = opc;
+  minimallyBlanked_ = dvd && minimal;
   return std::nullopt;
 }
 
@@ -338,7 +340,7 @@ std::vector<FormatDescriptor> Medium::FormatDescriptors() const {
         return {{cap, 0x00, kEccBlock}, {cap, 0x10, kEccBlock}, {cap, 0x15, kEccBlock}};
       if (profile_ == profile::kBdRSequential && !bdrFormatted_ && Status() == DiscStatus::Empty) {
         // Format subtypes of type 32h: 00b SRM with pseudo-overwrite, 01b SRM without.
-        const FormatDescriptor pow{cap - kBdDefaultSpare, 0x32, 0}, plain{cap - kBdDefaultSpare, 0x32, 1};
+        const FormatDescriptor pow{cap - kBdDefaultSpare, 0x32, 0, 0}, plain{cap - kBdDefaultSpare, 0x32, 0, 1};
         return type_->pow ? std::vector<FormatDescriptor>{pow, plain} : std::vector<FormatDescriptor>{plain, pow};
       }
       return {};
@@ -378,6 +380,7 @@ std::optional<Sense> Medium::Format(const FormatRequest& request, bool* erasesCo
       if (want.parameter != kEccBlock) return sense::kInvalidFieldInParameters;
       *erasesContent = want.type != 0x13;
       profile_ = profile::kDvdRwRestricted;
+      minimallyBlanked_ = false;
       if (want.type == 0x13) {
         formatted_ = type_->capacity;
         intermediate_ = false;
@@ -404,14 +407,13 @@ std::optional<Sense> Medium::Format(const FormatRequest& request, bool* erasesCo
       [[fallthrough]];
     case 0x30:
     case 0x31:
-      if (want.type == 0x30 && want.parameter > 3) return sense::kInvalidFieldInParameters;
       *erasesContent = true;
       formatted_ = blocks;
       return std::nullopt;
     case 0x32:
-      if (want.parameter > 1) return sense::kInvalidFieldInParameters;  // random recording mode is not offered
+      if (want.subtype > 1) return sense::kInvalidFieldInParameters;  // random recording mode is not offered
       bdrFormatted_ = true;
-      pow_ = want.parameter == 0;
+      pow_ = want.subtype == 0;
       capacity_ = blocks;
       tracks_.clear();
       AddOpenTrack(0);

@@ -59,6 +59,7 @@ struct FormatDescriptor {
   uint32_t blocks = 0;
   uint8_t type = 0;
   uint32_t parameter = 0;  // type dependent, 24 bits
+  uint8_t subtype = 0;     // byte 4 bits 0-1: BD-R's recording mode, BD-RE's certification
 };
 
 // The FORMAT UNIT parameter list (MMC-5 6.5.3): header flags and the one format descriptor.
@@ -81,6 +82,8 @@ class Medium {
   bool finalized() const { return finalized_; }
   uint32_t formatted() const { return formatted_; }
   bool intermediate() const { return intermediate_; }
+  // A DVD-RW blanked minimally: a strict drive writes it in disc-at-once mode only.
+  bool minimallyBlanked() const { return minimallyBlanked_; }
   BackgroundFormat background() const { return background_; }
   bool powFormatted() const { return pow_; }
   bool bdrFormatted() const { return bdrFormatted_; }
@@ -155,6 +158,7 @@ class Medium {
   BackgroundFormat background_ = BackgroundFormat::None;
   bool bdrFormatted_ = false;
   bool pow_ = false;
+  bool minimallyBlanked_ = false;
   std::vector<OpcEntry> opc_;
 };
 

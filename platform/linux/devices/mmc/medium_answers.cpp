@@ -173,8 +173,15 @@ std::vector<uint8_t> Medium::FormatCapacities() const {
         kind = background_ == BackgroundFormat::None ? 1 : 2;
         break;
       case Recording::RestrictedOverwrite:
-        blocks = formatted_;
-        kind = 2;
+        // Quick-formatted without a size (intermediate, nothing formatted yet): the disc reads as
+        // unformatted with its maximum capacity, until it is grown or its session closed.
+        if (intermediate_ && formatted_ == 0) {
+          blocks = capacity_;
+          kind = 1;
+        } else {
+          blocks = formatted_;
+          kind = 2;
+        }
         break;
       case Recording::Random:
         blocks = formatted_ ? formatted_ : offered.empty() ? capacity_ : offered.front().blocks;
@@ -196,7 +203,7 @@ std::vector<uint8_t> Medium::FormatCapacities() const {
   for (std::size_t i = 0; i < offered.size(); ++i) {
     const std::size_t at = 12 + 8 * i;
     Put32(b, at, offered[i].blocks);
-    b[at + 4] = uint8_t(offered[i].type << 2);
+    b[at + 4] = uint8_t(offered[i].type << 2 | (offered[i].subtype & 0x03));
     b[at + 5] = uint8_t(offered[i].parameter >> 16);
     b[at + 6] = uint8_t(offered[i].parameter >> 8);
     b[at + 7] = uint8_t(offered[i].parameter);

@@ -149,6 +149,8 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
     state_.unitAttention = false;
     return Reply::Check(sense::kMediumMayHaveChanged);
   }
+  // A strict drive was just powered on when it was added: it tells its first command so.
+  if (config_.strict && !exempt && FirstCommand()) return Reply::Check(sense::kPowerOnReset);
   // A long operation leaves the drive answering only what does not reach the medium.
   const int64_t now = clock_.Now();
   if (state_.operation.Running(now)) {
@@ -173,6 +175,15 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
     }
   }
   return Run(cdb, command);
+}
+
+// Whether the command being run is the first since the drive was added, leaving out those that a
+// unit attention lets through (INQUIRY, REQUEST SENSE, GET CONFIGURATION, GET EVENT STATUS).
+bool Recorder::FirstCommand() const {
+  uint32_t all = 0;
+  for (uint32_t n : state_.calls) all += n;
+  const uint32_t exempt = state_.calls[0x12] + state_.calls[0x03] + state_.calls[0x46] + state_.calls[0x4A];
+  return all - exempt == 1;
 }
 
 Recorder::Reply Recorder::Run(const Cdb& cdb, const scsi::Command& command) {

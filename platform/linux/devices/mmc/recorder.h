@@ -37,6 +37,8 @@ struct DriveConfig {
   uint32_t maxTransfer = 0x20000;
   uint32_t alignmentMask = 1;
   uint32_t deviceNumber = 0;
+  // As hard as a real drive where the emulation is otherwise lenient (winhost drive add --strict).
+  bool strict = false;
   std::string hostDevice;  // a real drive (/dev/srN) instead of the emulation
 };
 
@@ -121,6 +123,7 @@ class Recorder : public scsi::Target {
   // What the drive says when the medium is not there, or null when it is.
   bool MediumMissing(Sense* why) const;
   void Settle();  // ends what has run its course by now (background format, buffer)
+  bool FirstCommand() const;
   uint32_t BufferFill();
   uint32_t CurrentSpeed() const;
   int64_t TransferMs(uint64_t bytes) const;  // time to record that many bytes at the write speed

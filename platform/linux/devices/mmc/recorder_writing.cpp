@@ -161,6 +161,9 @@ Recorder::Reply Recorder::Close(const Cdb& cdb) {
   const bool backgroundRunning = m.background() == BackgroundFormat::Running;
   const bool wasFirstSession = m.closedSessions() == 0;
   int64_t ms = TransferMs(BufferFill() / (m.IsCd() ? 2352 : kBlockSize));
+  // A strict drive does not finalise a disc that holds nothing.
+  if (config_.strict && (cdb.type == 5 || cdb.type == 6) && m.Status() == DiscStatus::Empty)
+    return Reply::Check(sense::kCommandSequenceError);
   if (auto refused = m.Close(cdb.type, cdb.feature, params)) return Reply::Check(*refused);
   state_.bufferFill = 0;
   state_.streaming = false;
@@ -226,8 +229,12 @@ Recorder::Reply Recorder::FormatUnit(const scsi::Command& command, const Cdb& cd
   request.immediate = (flags & 0x02) != 0;
   request.descriptor.blocks = Be32(p + 4);
   request.descriptor.type = p[8] >> 2;
+  request.descriptor.subtype = p[8] & 0x03;
   request.descriptor.parameter = uint32_t(p[9]) << 16 | uint32_t(p[10]) << 8 | p[11];
   Medium& m = state_.medium;
+  // Quick reformatting (sub-type 00b) needs a BD-RE formatted before; a strict drive refuses it.
+  if (config_.strict && request.descriptor.type == 0x30 && request.descriptor.subtype == 0 && m.formatted() == 0)
+    return Reply::Check(sense::kInvalidFieldInParameters);
   if (flags & 0x04) {  // try-out: only checks that the format could be done
     Medium trial = m;
     bool erases = false;
@@ -262,7 +269,10 @@ Recorder::Reply Recorder::FormatUnit(const scsi::Command& command, const Cdb& cd
       }
       break;
     case 0x30:
-      ms = request.descriptor.parameter == 2 ? 2 * TransferMs(m.capacity()) : kQuickCertificationMs;
+      // Sub-type 10b certifies the whole disc; 01b does not certify, 11b certifies quickly.
+      ms = request.descriptor.subtype == 2   ? 2 * TransferMs(m.capacity())
+           : request.descriptor.subtype == 1 ? kUncertifiedFormatMs
+                                             : kQuickCertificationMs;
       break;
     case 0x31:
       ms = kUncertifiedFormatMs;
@@ -279,6 +289,7 @@ Recorder::Reply Recorder::FormatUnit(const scsi::Command& command, const Cdb& cd
 }
 
 Recorder::Reply Recorder::SendOpc(const scsi::Command& command, const Cdb& cdb) {
+  if (config_.strict) return Reply::Check(sense::kInvalidOpcode);  // calibrates by itself
   Sense why;
   if (MediumMissing(&why)) return Reply::Check(why);
   std::vector<OpcEntry>& table = state_.medium.opc();
@@ -308,6 +319,9 @@ Recorder::Reply Recorder::SendOpc(const scsi::Command& command, const Cdb& cdb) 
 }
 
 Recorder::Reply Recorder::SetCdSpeed(const Cdb& cdb) {
+  // A strict drive sets DVD and BD speeds only the MMC way (SET STREAMING).
+  if (config_.strict && state_.medium.present() && !state_.medium.IsCd())
+    return Reply::Check(sense::kInvalidFieldInCdb);
   state_.rotation = cdb.rotation;
   const std::vector<uint32_t> speeds = Speeds();
   if (speeds.empty()) return Reply::Good();

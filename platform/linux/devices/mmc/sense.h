@@ -51,6 +51,7 @@ constexpr Sense kMediumRemovalPrevented = Code(kIllegalRequest, 0x53, 0x02);
 constexpr Sense kEndOfUserArea = Code(kIllegalRequest, 0x63, 0x00);
 // Unit attention.
 constexpr Sense kMediumMayHaveChanged = Code(kUnitAttention, 0x28, 0x00);
+constexpr Sense kPowerOnReset = Code(kUnitAttention, 0x29, 0x00);
 // Aborted: the data phase did not match the command (fewer bytes, or the other way).
 constexpr Sense kDataPhaseError = Code(kAbortedCommand, 0x4B, 0x00);
 }  // namespace sense

@@ -88,7 +88,8 @@ int ReadFeatureCurrent(DriveDevice* device, uint32_t feature, ScsiResult* result
   if (error != 0 || !good) return error;
   if (result->transferred < 8 || uint64_t{Big32(answer)} + 4 < 12 || result->transferred < 12)
     return KYUDF_E_BAD_DEVICE_DATA;
-  state->current = (answer[10] & 0x01) != 0;
+  // A drive may answer with the next feature it has: only the one asked for counts.
+  state->current = Big16(answer + 8) == feature && (answer[10] & 0x01) != 0;
   state->arrived = true;
   return 0;
 }
@@ -162,6 +163,7 @@ int ParseFormatCapacities(const uint8_t* data, FormatCapacities* capacities) {
     const uint8_t* descriptor = data + 12 + i * 8;
     capacities->formats[i].blocks = Big32(descriptor);
     capacities->formats[i].type = descriptor[4] >> 2;
+    capacities->formats[i].subtype = descriptor[4] & 0x03;
     capacities->formats[i].parameter = Big24(descriptor + 5);
   }
   return 0;

@@ -66,6 +66,7 @@ enum CapacityDescriptorType : uint32_t { UnformattedMedium = 1, FormattedMedium 
 struct FormatDescriptor {
   uint32_t blocks = 0;
   uint32_t type = 0;       // format type, byte 4 bits 2-7
+  uint32_t subtype = 0;    // byte 4 bits 0-1, where the drive offers a format in several sub-types
   uint32_t parameter = 0;  // type dependent parameter, bytes 5-7
 };
 struct FormatCapacities {

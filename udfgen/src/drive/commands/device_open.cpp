@@ -70,6 +70,11 @@ int ReopenThroughInterface(DriveDevice* device) {
   return 0;
 }
 
+void FreeDevice(DriveDevice* device) {
+  if (device->bounce != nullptr) VirtualFree(device->bounce, 0, MEM_RELEASE);
+  delete device;
+}
+
 }  // namespace
 
 int DeviceOpen(const WCHAR* path, DriveDevice** device) {
@@ -89,7 +94,7 @@ int DeviceOpen(const WCHAR* path, DriveDevice** device) {
     result = ReopenThroughInterface(opened);
   }
   if (result != 0) {
-    delete opened;
+    FreeDevice(opened);
     return result;
   }
   *device = opened;
@@ -100,5 +105,5 @@ void DeviceClose(DriveDevice* device) {
   if (device == nullptr) return;
   if (device->locked) DeviceUnlockExclusive(device);
   CloseHandle(device->handle);
-  delete device;
+  FreeDevice(device);
 }

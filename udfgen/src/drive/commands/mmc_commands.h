@@ -52,6 +52,8 @@ enum FormatType : uint32_t {
   FormatTypeBdReSpare = 0x30,            // BD-RE: with spare areas
   FormatTypeBdrSpare = 0x32,             // BD-R: sequential recording with spare areas
 };
+// Format sub-type of BD-RE's type 30h (MMC-6 FORMAT UNIT, type 30h): formatted without certification.
+constexpr uint32_t kBdReNoCertification = 1;
 
 // FORMAT UNIT (MMC-5 6.5): FmtData with format code 001b, and CmpList (0x19) for a complete list.
 constexpr uint32_t kFormatListLength = 12;

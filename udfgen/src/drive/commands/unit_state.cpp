@@ -9,6 +9,28 @@ namespace {
 constexpr uint8_t kSenseNoSense = 0;
 constexpr uint8_t kSenseNotReady = 2;
 constexpr uint8_t kAscMediumNotPresent = 0x3A;
+constexpr uint8_t kAscNotReady = 0x04;
+
+// NOT READY for a while only: becoming ready, or busy with a format, a rebuild, a recalculation, an
+// operation (blank, close, flush), a long write, a self-test, a START STOP UNIT or a sanitize. Every
+// other cause (no reason given, an incompatible medium, a manual intervention) stays as it is.
+bool Transient(const uint8_t* sense) {
+  if (SenseAsc(sense) != kAscNotReady) return false;
+  switch (SenseAscq(sense)) {
+    case 0x01:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x09:
+    case 0x1A:
+    case 0x1B:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -36,23 +58,24 @@ void ScsiClassify(DriveDevice* device, ScsiResult* result, UnitState* state, uin
     *state = UnitState::NoMedium;
     return;
   }
-  if (key != kSenseNoSense && key != kSenseNotReady) {
+  if (key != kSenseNoSense && !(key == kSenseNotReady && Transient(sense))) {
     *state = UnitState::Failed;
     return;
   }
   // Becoming ready, or busy with a long operation: the progress comes with the sense data, or with
-  // the sense data that REQUEST SENSE fetches.
+  // the sense data that REQUEST SENSE fetches; the command's own sense stays in the result.
   if (SenseHasProgress(sense)) {
     *state = UnitState::InProgress;
     *progress = SenseProgress(sense);
     return;
   }
-  if (!FetchSense(device, result)) {
+  ScsiResult fetched;
+  if (!FetchSense(device, &fetched)) {
     *state = UnitState::Failed;
     return;
   }
   *state = UnitState::InProgress;
-  if (SenseHasProgress(result->sense)) *progress = SenseProgress(result->sense);
+  if (SenseHasProgress(fetched.sense)) *progress = SenseProgress(fetched.sense);
 }
 
 int TestUnitReady(DriveDevice* device, UnitState* state, uint32_t* progress, ScsiResult* result) {

@@ -148,6 +148,7 @@ struct DriveRecorder {
   uint32_t writeSpeed = 0;       // kB/s, 0 until chosen
   uint32_t reservationSize = 0;  // blocks
   uint32_t expectedSize = 0;     // blocks, 0 when unknown
+  uint32_t reservedEnd = 0;      // disc at once: the address after the reserved track
   uint32_t trackNumber = 0;
   uint32_t nextWritable = 0;
   uint32_t freeBlocks = 0;
@@ -181,6 +182,9 @@ void RecorderFree(DriveRecorder* recorder);
 int RecorderPrepareMedia(DriveRecorder* recorder);
 int RecorderWrite(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
 int RecorderSkip(DriveRecorder* recorder, uint64_t length, uint64_t* accounted);
+// Writes one 2048-byte block again at an address already passed, on media written anywhere (the
+// overwrite strategies); elsewhere it does nothing. 0 or -23.
+int RecorderPlaceBlock(DriveRecorder* recorder, uint32_t address, const uint8_t* block);
 int RecorderFinish(DriveRecorder* recorder);
 int RecorderAbandon(DriveRecorder* recorder);
 
@@ -200,6 +204,10 @@ bool ScsiCheck(ScsiResult* result, DriveRecorder* recorder, int error, bool repo
 void ReportSenseOf(DriveRecorder* recorder, const ScsiResult& result);
 // Sends a command and checks it with reports on.
 bool SendChecked(DriveRecorder* recorder, const ScsiRequest& request);
+// Sends a command that a drive need not implement: true when it succeeded or was refused as unknown
+// or not supported (ILLEGAL REQUEST, invalid operation code or field: *refused set); any other
+// failure is reported.
+bool SendOptional(DriveRecorder* recorder, const ScsiRequest& request, bool* refused);
 // Checks a read of the answers layer: as ScsiCheck, and an answer that did not arrive is malformed.
 bool CheckAnswer(ScsiResult* result, DriveRecorder* recorder, int error, bool arrived, bool report);
 
@@ -219,7 +227,8 @@ uint64_t CurrentFileTime();
 
 // Media identification and the preparation steps.
 const WCHAR* ProfileName(uint32_t profile);
-int IdentifyMedia(DriveRecorder* recorder);
+// With `announce`, the profile is notified (2) once read, also when the medium is then refused.
+int IdentifyMedia(DriveRecorder* recorder, bool announce);
 uint32_t ReadDriveCapabilities(DriveDevice* device);
 int ReadDriveIdentity(DriveRecorder* recorder, WCHAR** identity);
 // SetWriteSpeed: set, report and calibrate (OPC); set and report; set silently.

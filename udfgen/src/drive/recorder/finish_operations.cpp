@@ -89,6 +89,7 @@ int CloseSequential(DriveRecorder* recorder) {
 }
 
 int CloseDiscAtOnce(DriveRecorder* recorder) {
+  if (const int error = PadReservedTrack(recorder)) return error;
   if (recorder->recordingState == LeadInRunning || recorder->recordingState == LongWriteReported) {
     ProgressEnd(recorder);
     recorder->recordingState = LeadInOver;

@@ -17,7 +17,7 @@ int SendFormatUnit(DriveRecorder* recorder, const FormatUnitList& list) {
   parameters[1] = static_cast<uint8_t>(0x02 | (list.overwrite ? 0x80 : 0) | (list.noCertification ? 0x20 : 0));
   PutBig16(parameters + 2, 8);
   PutBig32(parameters + 4, list.blocks);
-  parameters[8] = static_cast<uint8_t>(list.type << 2);
+  parameters[8] = static_cast<uint8_t>(list.type << 2 | (list.subtype & 0x03));
   PutBig24(parameters + 9, list.parameter);
   return SendChecked(recorder, FormatUnitCommand(list.completeList, parameters)) ? 0 : KYUDF_E_DRIVE_REPORTED;
 }
@@ -60,8 +60,11 @@ int FormatBdr(DriveRecorder* recorder) {
   }
   Notify(recorder, NotifyFormatting);
   ProgressStart(recorder, 0);
-  const FormatUnitList list = {
-      .blocks = spare->blocks, .type = spare->type, .parameter = spare->parameter, .overwrite = true};
+  const FormatUnitList list = {.blocks = spare->blocks,
+                               .type = spare->type,
+                               .subtype = spare->subtype,
+                               .parameter = spare->parameter,
+                               .overwrite = true};
   if (const int sent = SendFormatUnit(recorder, list)) return sent;
   if (const int waited = WaitUntilReady(recorder)) return waited;
   ProgressEnd(recorder);

@@ -35,8 +35,9 @@ const ProfileEntry kProfiles[] = {
     {0x12, WSTR("DVD-RAM"), Handling::Recorded, &RandomWriteStrategy, false, kStagingSize},
     {0x13, WSTR("DVD-RW"), Handling::Recorded, &RestrictedOverwriteStrategy, false, kStagingSize},
     {0x14, WSTR("DVD-RW"), Handling::Recorded, &SequentialStrategy, false, kStagingSize},
-    {0x15, WSTR("DVD-RW Dual Layer"), Handling::Recorded, &SequentialStrategy, true, kStagingSize},
-    {0x16, WSTR("DVD-RW Dual Layer Jump"), Handling::RefusedProfile, nullptr, true, kStagingSize},
+    {0x15, WSTR("DVD-R Dual Layer"), Handling::Recorded, &SequentialStrategy, true, kStagingSize},
+    {0x16, WSTR("DVD-R Dual Layer Jump"), Handling::RefusedProfile, nullptr, true, kStagingSize},
+    {0x17, WSTR("DVD-RW Dual Layer"), Handling::Recorded, &SequentialStrategy, false, kStagingSize},
     {0x1A, WSTR("DVD+RW"), Handling::Recorded, &PlusRwStrategy, false, kStagingSize},
     {0x1B, WSTR("DVD+R"), Handling::Recorded, &PlusRStrategy, true, kStagingSize},
     {0x2A, WSTR("DVD+RW Dual Layer"), Handling::Recorded, &PlusRwStrategy, false, kStagingSize},
@@ -90,7 +91,7 @@ bool IsCdProfile(uint32_t profile) {
   return profile == ProfileCdRom || profile == ProfileCdR || profile == ProfileCdRw;
 }
 
-int IdentifyMedia(DriveRecorder* recorder) {
+int IdentifyMedia(DriveRecorder* recorder, bool announce) {
   ScsiResult rezero;
   ScsiExecute(recorder->device, RezeroUnitCommand(), &rezero);  // only puts the head at the start
 
@@ -111,6 +112,10 @@ int IdentifyMedia(DriveRecorder* recorder) {
 
   const ProfileEntry& entry = FindProfile(profile);
   recorder->profile = profile;
+  if (announce) {
+    const MediaProfileNote note = {profile, entry.name};
+    Notify(recorder, NotifyMediaProfile, reinterpret_cast<uintptr_t>(&note));
+  }
   switch (entry.handling) {
     case Handling::RefusedProfile:
       Report(recorder, ReportProfile, profile);

@@ -7,6 +7,10 @@
 
 namespace {
 
+// Medium changes during media initialisation after which the medium is identified again; a drive
+// that reports more keeps what it last said.
+constexpr int kMediumChangesTaken = 3;
+
 int ReadAdapterLimits(DriveRecorder* recorder) {
   AdapterLimits limits;
   if (const int error = QueryTransferLimits(recorder->device, &limits)) {
@@ -59,15 +63,19 @@ int RecorderPrepareMedia(DriveRecorder* recorder) {
   bool first = true;
   bool erased = false;
   bool formatted = false;
+  int changes = 0;
   int identified;
-  while ((identified = IdentifyMedia(recorder)) == 0) {
-    if (first) {
-      const MediaProfileNote note = {recorder->profile, ProfileName(recorder->profile)};
-      Notify(recorder, NotifyMediaProfile, reinterpret_cast<uintptr_t>(&note));
-      first = false;
-    }
+  recorder->device->mediumChanged = 0;
+  while ((identified = IdentifyMedia(recorder, first)) == 0) {
+    first = false;
     MediaStatus status = MediaStatus::Ready;
     if (const int error = recorder->strategy->status(recorder, &status)) return error;
+    // The drive told of a medium change meanwhile: what was learned may be of the medium before.
+    if (recorder->device->mediumChanged && changes < kMediumChangesTaken) {
+      recorder->device->mediumChanged = 0;
+      ++changes;
+      continue;
+    }
     switch (status) {
       case MediaStatus::Ready:
         return PrepareWriting(recorder);

@@ -17,7 +17,9 @@ int FormatRandomWritable(DriveRecorder* recorder) {
     list.noCertification = true;
     list.completeList = true;
   } else if (recorder->profile == ProfileBdRe) {
+    // A first format: quick reformatting (00b) needs a disc formatted before.
     list.type = FormatTypeBdReSpare;
+    list.subtype = kBdReNoCertification;
   } else {
     ScsiResult result;
     FormatCapacities capacities;
@@ -28,6 +30,7 @@ int FormatRandomWritable(DriveRecorder* recorder) {
       return KYUDF_E_DRIVE_REPORTED;
     }
     list.type = capacities.formats[0].type;
+    list.subtype = capacities.formats[0].subtype;
     list.parameter = capacities.formats[0].parameter;
     list.noCertification = true;
     list.completeList = true;
@@ -102,6 +105,7 @@ int ReserveTrack(DriveRecorder* recorder) {
     recorder->reservationSize = recorder->expectedSize == 0 || recorder->expectedSize > recorder->freeBlocks
                                     ? recorder->freeBlocks
                                     : recorder->expectedSize;
+  recorder->reservedEnd = recorder->nextWritable + recorder->reservationSize;
   return SendChecked(recorder, ReserveTrackCommand(recorder->reservationSize)) ? 0 : KYUDF_E_DRIVE_REPORTED;
 }
 

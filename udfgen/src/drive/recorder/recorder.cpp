@@ -35,6 +35,7 @@ int RecorderOpen(const WCHAR* path, const RecorderParams& params, DriveRecorder*
 
 int QueryTransferLimits(DriveDevice* device, AdapterLimits* limits) {
   if (const int error = QueryAdapterLimits(device, limits)) return error;
+  device->alignmentMask = limits->alignmentMask;
   // Writes carry whole blocks: an adapter that cannot carry one cannot record.
   limits->maxTransferLength = limits->maxTransferLength / kBlockSize * kBlockSize;
   return limits->maxTransferLength == 0 ? KYUDF_E_BAD_DEVICE_DATA : 0;

@@ -32,6 +32,9 @@ int GrowRestrictedOverwrite(DriveRecorder* recorder);
 
 // Write.
 int WriteDirect(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
+// Disc at once closes a whole track only: what the recording left of the reserved track is written
+// with zeros (all of the free space was reserved when the size was not known).
+int PadReservedTrack(DriveRecorder* recorder);
 int WriteWithLeadIn(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
 int WriteStaged(DriveRecorder* recorder, const uint8_t* data, uint32_t length);
 
@@ -57,6 +60,7 @@ int FormatMedium(DriveRecorder* recorder, bool grow);
 struct FormatUnitList {
   uint32_t blocks = 0;
   uint32_t type = 0;
+  uint32_t subtype = 0;  // byte 4 bits 0-1 of the format descriptor
   uint32_t parameter = 0;
   bool overwrite = false;        // FOV: the flags of this list are valid
   bool noCertification = false;  // DCRT

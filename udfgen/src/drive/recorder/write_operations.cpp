@@ -134,6 +134,47 @@ int WriteStaged(DriveRecorder* recorder, const uint8_t* data, uint32_t length) {
   return 0;
 }
 
+int PadReservedTrack(DriveRecorder* recorder) {
+  if (recorder->nextWritable >= recorder->reservedEnd) return 0;
+  const uint32_t chunk = LargestWrite(recorder);
+  auto* zeros = static_cast<uint8_t*>(VirtualAlloc(nullptr, chunk, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (zeros == nullptr) {
+    Report(recorder, ReportDelivery, ReportedCode(KYUDF_E_NO_MEMORY));
+    return KYUDF_E_DRIVE_REPORTED;
+  }
+  int result = 0;
+  while (result == 0 && recorder->nextWritable < recorder->reservedEnd) {
+    const uint32_t blocks = std::min(chunk / kBlockSize, recorder->reservedEnd - recorder->nextWritable);
+    result = WriteDirect(recorder, zeros, blocks * kBlockSize);
+  }
+  VirtualFree(zeros, 0, MEM_RELEASE);
+  return result;
+}
+
+int RecorderPlaceBlock(DriveRecorder* recorder, uint32_t address, const uint8_t* block) {
+  // Only the overwrite strategies have a staging buffer; their media take writes anywhere.
+  if (recorder->strategy == nullptr || recorder->staging == nullptr) return 0;
+  const uint32_t unit = recorder->stagingSize;
+  const uint32_t start = address / (unit / kBlockSize) * (unit / kBlockSize);
+  auto* buffer = static_cast<uint8_t*>(VirtualAlloc(nullptr, unit, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (buffer == nullptr) {
+    Report(recorder, ReportDelivery, ReportedCode(KYUDF_E_NO_MEMORY));
+    return KYUDF_E_DRIVE_REPORTED;
+  }
+  // The whole unit is read back and written again (a DVD-RW takes whole packets only), the block in it.
+  int result = SendChecked(recorder, Read10Command(start, unit / kBlockSize, buffer)) ? 0 : KYUDF_E_DRIVE_REPORTED;
+  if (result == 0) {
+    std::memcpy(buffer + (address - start) * kBlockSize, block, kBlockSize);
+    const uint32_t next = recorder->nextWritable, free = recorder->freeBlocks;
+    recorder->nextWritable = start;
+    result = WriteInPieces(recorder, buffer, unit, LargestWrite(recorder));
+    recorder->nextWritable = next;
+    recorder->freeBlocks = free;
+  }
+  VirtualFree(buffer, 0, MEM_RELEASE);
+  return result;
+}
+
 int RecorderWrite(DriveRecorder* recorder, const uint8_t* data, uint32_t length) {
   // Without a strategy the medium was refused when it was prepared, and that was reported.
   if (recorder->strategy == nullptr) return KYUDF_E_DRIVE_REPORTED;

@@ -119,7 +119,10 @@ int SetWriteSpeed(DriveRecorder* recorder, uint32_t mode) {
 
   const OpcEntry* opc = nullptr;
   if (speeds.count > 0) {
-    if (!SendChecked(recorder, SetCdSpeedCommand(speeds.rotationControl, std::min(speeds.speed, kFastestSpeed))))
+    // SET CD SPEED is not how every drive sets DVD and BD speeds: a refusal leaves the drive's choice.
+    bool refused = false;
+    if (!SendOptional(recorder, SetCdSpeedCommand(speeds.rotationControl, std::min(speeds.speed, kFastestSpeed)),
+                      &refused))
       return KYUDF_E_DRIVE_REPORTED;
     recorder->writeSpeed = speeds.speed;
     if (mode != SpeedSilent) {
@@ -136,6 +139,10 @@ int SetWriteSpeed(DriveRecorder* recorder, uint32_t mode) {
     PutBig16(entry, opc->speed);
     std::memcpy(entry + 2, opc->value, sizeof opc->value);
   }
-  return SendChecked(recorder, SendOpcInformationCommand(opc != nullptr ? entry : nullptr)) ? 0
-                                                                                            : KYUDF_E_DRIVE_REPORTED;
+  // A drive without the command calibrates by itself.
+  bool refused = false;
+  if (!SendOptional(recorder, SendOpcInformationCommand(opc != nullptr ? entry : nullptr), &refused))
+    return KYUDF_E_DRIVE_REPORTED;
+  if (refused && opc != nullptr) Notify(recorder, NotifyDriveCalibrates);
+  return 0;
 }

@@ -9,8 +9,12 @@
 // An opened device, taken for exclusive use when it is a CD/DVD device on Vista or later.
 struct DriveDevice {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  uint32_t deviceType = 0;  // SCSI peripheral device type (5 = CD/DVD device)
-  uint8_t locked = 0;       // exclusive access is held and must be released before closing
+  uint32_t deviceType = 0;     // SCSI peripheral device type (5 = CD/DVD device)
+  uint8_t locked = 0;          // exclusive access is held and must be released before closing
+  uint8_t mediumChanged = 0;   // a unit attention told of a medium change; cleared by who acts on it
+  uint32_t alignmentMask = 0;  // the adapter's, once known; data always goes aligned to a page as well
+  void* bounce = nullptr;      // page-aligned copy of a data buffer that is not aligned enough
+  uint32_t bounceSize = 0;
 };
 
 constexpr uint32_t kCdDvdDevice = 5;
@@ -64,7 +68,9 @@ inline uint32_t SenseProgress(const uint8_t* sense) {
 }
 
 // Sends one command and fills `result`. Returns 0 whatever the SCSI status, a negative code when the
-// command could not be delivered, and -87 for a malformed request (the device is not touched).
+// command could not be delivered, and -87 for a malformed request (the device is not touched). A data
+// buffer not aligned to the adapter travels through an aligned copy; a unit attention (power on, reset,
+// medium change) is told once to the next command, which is then sent again, a few times at most.
 int ScsiExecute(DriveDevice* device, const ScsiRequest& request, ScsiResult* result);
 
 // Storage adapter limits of a device.
