@@ -38,7 +38,7 @@ if [ -f "$win" ]; then
   echo "== wine64, the real registry API ($win)"
   export WINEPREFIX=$work/wineprefix
   tests/wine/wine-run.sh --init >/dev/null
-  measure tests/wine/wine-run.sh -- "$win"
+  measure tests/wine/wine-run.sh --64 -- "$win"
   "${WINESERVER:-/usr/lib/wine/wineserver}" -w
 else
   echo "== wine64: no $win (build the linux preset with WINDOWS_TESTS=ON, or set WIN64_BIN)"

@@ -1,5 +1,6 @@
 #include "self_registration.h"
 
+#include "client_registration.h"
 #include "registrar.h"
 #include "registry_script.h"
 
@@ -73,10 +74,10 @@ HRESULT LoadOwnTypeLibrary(HINSTANCE instance, ITypeLib **library, utf16::String
     return hr;
 }
 
-HRESULT RegisterTypeLibrary(HINSTANCE instance)
+// Registers the type library; path receives the path it was registered with.
+HRESULT RegisterTypeLibrary(HINSTANCE instance, utf16::String &path)
 {
     ITypeLib *library = nullptr;
-    utf16::String path;
     HRESULT hr = LoadOwnTypeLibrary(instance, &library, path);
     if (FAILED(hr))
         return hr;
@@ -112,8 +113,16 @@ void UnregisterTypeLibrary(HINSTANCE instance)
 HRESULT RegisterServer(HINSTANCE instance)
 {
     HRESULT hr = RunScript(instance, ScriptMode::Register);
+    utf16::String path;
     if (SUCCEEDED(hr))
-        hr = RegisterTypeLibrary(instance);
+        hr = RegisterTypeLibrary(instance, path);
+    if (SUCCEEDED(hr)) {
+        hr = RegisterFor32BitClients(path);
+        if (FAILED(hr)) {
+            UnregisterFor32BitClients();
+            UnregisterTypeLibrary(instance);
+        }
+    }
     if (FAILED(hr))
         RunScript(instance, ScriptMode::Unregister);
     return hr;
@@ -121,6 +130,8 @@ HRESULT RegisterServer(HINSTANCE instance)
 
 void UnregisterServer(HINSTANCE instance)
 {
+    // The win32 entry first, so that UnRegisterTypeLib finds the library's key empty and removes it.
+    UnregisterFor32BitClients();
     UnregisterTypeLibrary(instance);
     RunScript(instance, ScriptMode::Unregister);
     RegDeleteKeyW(HKEY_CLASSES_ROOT, WSTR("CORVALE.Proxy"));

@@ -7,12 +7,13 @@
 
 namespace corvale {
 
-// Runs the script in register mode and registers the type library of the program `instance`; when
-// either fails, the script is run in unregister mode and the failure returned.
+// Runs the script in register mode, registers the type library of the program `instance` and what
+// its 32-bit clients need besides (client_registration.h); when any step fails, what the later steps
+// wrote is removed, the script is run in unregister mode and the failure returned.
 HRESULT RegisterServer(HINSTANCE instance);
 
-// Unregisters the type library, runs the script in unregister mode and deletes the ProgID key; each
-// step runs whatever the previous one gave, and nothing fails.
+// Removes the 32-bit clients' entries, unregisters the type library, runs the script in unregister
+// mode and deletes the ProgID key; each step runs whatever the previous one gave, and nothing fails.
 void UnregisterServer(HINSTANCE instance);
 
 }  // namespace corvale

@@ -25,12 +25,13 @@ long RunCorvale(const std::wstring &arguments)
 void RegisterCorvale()
 {
     CHECK_EQ(RunCorvale(L"/RegServer"), 0L);
-    const wchar_t *version = L"TypeLib\\{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}\\1.0";
+    // The client's platform: a 32-bit client's marshaller reads the path registered for win32.
+    const std::wstring platform = sizeof(void *) == 8 ? L"win64" : L"win32";
+    const std::wstring version = L"TypeLib\\{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}\\1.0";
     wchar_t path[MAX_PATH];
     LONG size = sizeof path;
-    CHECK_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, (std::wstring(version) + L"\\409\\win64").c_str(), path, &size),
-             ERROR_SUCCESS);
-    CHECK_EQ(RegSetValueW(HKEY_CLASSES_ROOT, (std::wstring(version) + L"\\0\\win64").c_str(), REG_SZ, path,
+    CHECK_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, (version + L"\\409\\" + platform).c_str(), path, &size), ERROR_SUCCESS);
+    CHECK_EQ(RegSetValueW(HKEY_CLASSES_ROOT, (version + L"\\0\\" + platform).c_str(), REG_SZ, path,
                           static_cast<DWORD>(wcslen(path) * sizeof(wchar_t))),
              ERROR_SUCCESS);
 }

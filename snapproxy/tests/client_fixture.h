@@ -15,8 +15,9 @@ namespace fixture {
 // not run).
 long RunCorvale(const std::wstring &arguments);
 
-// Registers Corvale and, for Wine, the type library's path once more under the neutral locale: Wine's
-// type-library marshaller looks for the path only there, and the library is registered for 0x409.
+// Registers Corvale and, for Wine only, the type library's path for the client's platform (win64 or
+// win32) once more under the neutral locale: Wine's type-library marshaller looks for the path only
+// there, and the library is registered for 0x409.
 void RegisterCorvale();
 
 // CoCreateInstance(CLSID_CORVALEProxy, CLSCTX_LOCAL_SERVER); null (and a failed check) on failure.

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Corvale's registration on the simulated machine, from the same sources as the Windows program:
 # /RegServer on a fresh x64 machine writes exactly the keys of expected/registration.txt (the script's
-# keys and the type library's TypeLib and Interface keys), /UnregServer removes them all and keeps
+# keys, the type library's TypeLib and Interface keys, and for 32-bit clients the library's win32 path
+# and the interfaces in the 32-bit view, Wow6432Node), /UnregServer removes them all and keeps
 # AppID and CLSID, a command line that asks for the server ends with the class-object failure (the
 # machine has no COM), and a 32-bit machine cannot start the 64-bit program.
-# With the folder of the 64-bit Windows build (run through wine-run.sh, which sets WINE and
-# WINEPREFIX) it also registers the Windows program under wine64 and compares the keys Wine holds
-# with the machine's, naming each difference that Wine makes.
+# With the folder of the 64-bit Windows build (run through wine-run.sh --64, which sets WINE and
+# WINEPREFIX) it also registers the Windows program under wine64 and compares the keys Wine holds in
+# the 64-bit registry view with the machine's, naming each difference that Wine makes.
 # Usage: registration_machine.sh WINHOST CORVALE_EXE EXPECTED [WINDOWS_BIN_FOLDER]
 set -uo pipefail
 winhost=$1 corvale=$2 expected=$3 windows_bin=${4:-}
@@ -17,7 +18,9 @@ folder="Program Files\\O'Brien's Tools"
 exe="C:\\$folder\\Corvale.exe"
 keys=('AppID\{5e2c91d4-07a3-4b6f-9d18-c3e6a0f47b25}' 'AppID\corvale.EXE' 'CORVALE.Proxy'
   'CLSID\{7D40C2A9-3E15-4B8C-92F6-1A5E8B03D47F}' 'TypeLib\{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}'
-  'Interface\{E61B7A3C-5D92-4F08-B37E-0C48D9A25F61}' 'Interface\{2F83D5B7-9C46-41A2-8E0B-6D17F4C3A958}')
+  'Interface\{E61B7A3C-5D92-4F08-B37E-0C48D9A25F61}' 'Interface\{2F83D5B7-9C46-41A2-8E0B-6D17F4C3A958}'
+  'Wow6432Node\Interface\{E61B7A3C-5D92-4F08-B37E-0C48D9A25F61}'
+  'Wow6432Node\Interface\{2F83D5B7-9C46-41A2-8E0B-6D17F4C3A958}')
 
 work=$(mktemp -d /tmp/corvale-registration-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -78,7 +81,7 @@ if [ -n "$windows_bin" ]; then
   # reg query leaves out a first key that holds no values: each key is named once more.
   for key in "${keys[@]}"; do
     echo "HKCR\\$key"
-    "$WINE" reg query "HKCR\\$key" /s 2>/dev/null
+    "$WINE" reg query "HKCR\\$key" /s /reg:64 2>/dev/null
   done | listing >"$work/wine.txt"
   # Where Wine differs from Windows, and so from the machine:
   # - Wine's GetLibAttr adds LIBFLAG_FHASDISKIMAGE (8) to the flags of a library read from a file, and
@@ -89,7 +92,7 @@ if [ -n "$windows_bin" ]; then
   diff -u "$work/wine-as-windows.txt" "$work/machine.txt" || fail "the machine's keys differ from Wine's"
   "$WINE" "$exe" /UnregServer >/dev/null 2>&1 || fail "/UnregServer under wine64"
   for key in "${keys[@]}"; do
-    "$WINE" reg query "HKCR\\$key" >/dev/null 2>&1 && fail "$key still registered under wine64"
+    "$WINE" reg query "HKCR\\$key" /reg:64 >/dev/null 2>&1 && fail "$key still registered under wine64"
   done
 fi
 

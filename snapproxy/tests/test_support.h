@@ -37,14 +37,19 @@ inline std::string Narrow(const std::wstring &text)
     return narrow;
 }
 
+// A function, not a lambda: a filter has the system's calling convention, which 32-bit builds keep
+// apart from the compiler's own.
+inline LONG WINAPI ReportCrash(EXCEPTION_POINTERS *exception)
+{
+    std::printf("CRASHED: exception 0x%lx\n", exception->ExceptionRecord->ExceptionCode);
+    std::fflush(stdout);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 // A crash ends the program with its exception code rather than with whatever the debugger leaves.
 inline void ExitNonZeroOnCrash()
 {
-    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS *exception) -> LONG {
-        std::printf("CRASHED: exception 0x%lx\n", exception->ExceptionRecord->ExceptionCode);
-        std::fflush(stdout);
-        return EXCEPTION_EXECUTE_HANDLER;
-    });
+    SetUnhandledExceptionFilter(ReportCrash);
 }
 
 inline int ExitStatus(const char *program)

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "known_differences.h"
 #include "wine_machine.h"
 #include "winhost_machine.h"
 
@@ -20,64 +21,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Differences that follow from what the two machines are, not from the engine.
-struct KnownDifference {
-    const char* only;  // "simulated" or "wine": the side that has the line
-    std::regex line;
-    const char* reason;
-};
-
-// The two machines' descriptions agree but for the known differences, which are printed with their reasons.
-testing::AssertionResult SameButKnownDifferences(const std::set<std::string>& onSimulated,
-                                                 const std::set<std::string>& onWine,
-                                                 const std::vector<KnownDifference>& knownDifferences)
-{
-    std::vector<std::string> unexplained;
-    auto compare = [&](const std::set<std::string>& mine, const std::set<std::string>& other, const std::string& side) {
-        for (const std::string& line : mine) {
-            if (other.count(line)) continue;
-            const KnownDifference* why = nullptr;
-            for (const auto& known : knownDifferences)
-                if (side == known.only && std::regex_search(line, known.line)) why = &known;
-            if (why)
-                std::cout << "only on the " << side << " machine: " << line << "\n    because " << why->reason << "\n";
-            else
-                unexplained.push_back("only on the " + side + " machine: " + line);
-        }
-    };
-    compare(onSimulated, onWine, "simulated");
-    compare(onWine, onSimulated, "wine");
-    if (unexplained.empty()) return testing::AssertionSuccess();
-    std::string all;
-    for (const std::string& line : unexplained) all += line + "\n";
-    return testing::AssertionFailure() << unexplained.size() << " differences without a reason:\n" << all;
-}
-
 const std::vector<KnownDifference>& KnownDifferences()
 {
-    static const char* const serviceManager =
-        "under wine the stand-ins create their services and the driver's through Wine's service manager, "
-        "which stores ImagePath as REG_SZ; Windows' service manager stores REG_EXPAND_SZ, as the stand-ins "
-        "write it themselves on the simulated machine";
-    static const char* const typeLibraryFlags =
-        "Wine's RegisterTypeLib adds its own flag for a library that has a file on disk (LIBFLAG_FHASDISKIMAGE, "
-        "8) to FLAGS; Windows writes the flags the library declares, 0 for Corvale's, as the simulated machine "
-        "does";
+    using namespace wine_reasons;
     static const std::vector<KnownDifference> known = {
-        {"wine", std::regex(R"(\\Services\\\w+    ImagePath    REG_SZ    )"), serviceManager},
-        {"simulated", std::regex(R"(\\Services\\\w+    ImagePath    REG_EXPAND_SZ    )"), serviceManager},
-        {"wine", std::regex(R"(\\Services\\\w+    PreshutdownTimeout    REG_DWORD    )"),
-         "Wine's service manager adds PreshutdownTimeout to every service that it creates"},
-        {"wine", std::regex(R"(\\Services\\qrvvsm    ObjectName    REG_SZ    LocalSystem$)"),
-         "Wine's service manager names the account LocalSystem for a kernel driver too; Windows' leaves "
-         "ObjectName out for drivers, as the driver installer does on the simulated machine"},
-        {"simulated", std::regex(R"(^file <StartMenu>\\Marlowen\.lnk$)"),
-         "Wine's cscript lacks WScript.Arguments.Named, which mkshortcut.vbs reads, so under wine the script "
-         "stops (reported at site 41) and the console's shortcut is not made"},
+        {"wine", std::regex(R"(\\Services\\\w+    ImagePath    REG_SZ    )"), ServiceImagePath},
+        {"simulated", std::regex(R"(\\Services\\\w+    ImagePath    REG_EXPAND_SZ    )"), ServiceImagePath},
+        {"wine", std::regex(R"(\\Services\\\w+    PreshutdownTimeout    REG_DWORD    )"), PreshutdownTimeout},
+        {"wine", std::regex(R"(\\Services\\qrvvsm    ObjectName    REG_SZ    LocalSystem$)"), DriverObjectName},
+        {"simulated", std::regex(R"(^file <StartMenu>\\Marlowen\.lnk$)"), ConsoleShortcut},
         {"wine", std::regex(R"(\\TypeLib\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS    \(Default\)    REG_SZ    8$)"),
-         typeLibraryFlags},
+         TypeLibraryFlags},
         {"simulated", std::regex(R"(\\TypeLib\\\{4A9E6F12-[-0-9A-F]+\}\\1\.0\\FLAGS    \(Default\)    REG_SZ    0$)"),
-         typeLibraryFlags},
+         TypeLibraryFlags},
     };
     return known;
 }
@@ -225,7 +181,7 @@ TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
 {
     WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
     const WindowsPrograms programs;
-    WineMachine wine(programs.Folder());
+    WineMachine wine(programs.Folder(), 64);
     const std::set<std::string> onSimulated = InstallAndDescribe(simulated, "32");
     const std::set<std::string> onWine = InstallAndDescribe(wine, "64");
 
@@ -314,7 +270,7 @@ TEST(UninstallUnderWine, LeavesTheSameRegistryAsTheSimulatedMachine)
 {
     WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
     const WindowsPrograms programs;
-    WineMachine wine(programs.Folder());
+    WineMachine wine(programs.Folder(), 64);
     // The installed uninstaller of Windows builds is the engine's console program; the simulated machine's
     // is the Qt wizard, which does not read its command line, so the console program takes its place.
     const std::set<std::string> onSimulated = InstallUninstallAndDescribe(simulated, "32", [&](const std::string& target) {

@@ -62,14 +62,8 @@ void ReadFiles(const std::string& root, MachineState& state)
         for (auto it = fs::recursive_directory_iterator(drive.path()); it != fs::recursive_directory_iterator(); ++it) {
             std::string windows = letter + "\\" + fs::relative(it->path(), drive.path()).string();
             std::replace(windows.begin(), windows.end(), '/', '\\');
-            FileInfo info;
-            const auto status = it->symlink_status();
-            info.folder = fs::is_directory(status);
+            const FileInfo info = ReadFileInfo(*it);
             if (info.folder) windows += "\\";
-            if (fs::is_regular_file(status)) {
-                info.size = it->file_size();
-                info.changed = it->last_write_time().time_since_epoch().count();
-            }
             state.files[windows] = info;
         }
     }
@@ -97,7 +91,7 @@ bool ShowsText(const std::string& path)
     return endsWith(".URL") || endsWith("\\INSTALLLOG.TXT");
 }
 
-void DescribeText(std::ostringstream& out, const WinhostMachine& machine, const std::string& path)
+void DescribeText(std::ostringstream& out, const Machine& machine, const std::string& path)
 {
     std::string text = ReadFile(machine.HostPath(path));
     if (Upper(path).find("INSTALLLOG.TXT") != std::string::npos) text = NormalizeLog(text);
@@ -114,6 +108,18 @@ bool TreeOrder::operator()(const std::string& a, const std::string& b) const
         return k;
     };
     return key(a) < key(b);
+}
+
+FileInfo ReadFileInfo(const fs::directory_entry& Entry)
+{
+    FileInfo info;
+    const auto status = Entry.symlink_status();
+    info.folder = fs::is_directory(status);
+    if (fs::is_regular_file(status)) {
+        info.size = Entry.file_size();
+        info.changed = Entry.last_write_time().time_since_epoch().count();
+    }
+    return info;
 }
 
 MachineState ReadState(const std::string& Root)
@@ -153,7 +159,7 @@ std::vector<std::string> ComparableTree(const MachineState& State, const std::st
     return tree;
 }
 
-std::string DescribeChanges(const MachineState& Before, const MachineState& After, const WinhostMachine& Machine)
+std::string DescribeChanges(const MachineState& Before, const MachineState& After, const Machine& Machine)
 {
     std::ostringstream out;
     out << "== registry ==\n";

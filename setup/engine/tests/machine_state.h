@@ -2,6 +2,7 @@
 // A simulated machine's state as the install and uninstall tables compare it: the registry (every key
 // with its values, as `winhost reg export` prints them), the files and folders of its drives, the
 // journal of what happened outside them, and the services that run.
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct MachineState {
 
 MachineState ReadState(const std::string& Root);
 
+// What a state holds of one file or folder met in a walk of a drive (not following links).
+FileInfo ReadFileInfo(const std::filesystem::directory_entry& Entry);
+
 // The value lines of Key and of every key below it, each line after its key's name.
 std::vector<std::string> RegistryTree(const MachineState& State, const std::string& Key);
 // The same with Key's own name replaced by "<key>", so that trees under different names compare, and
@@ -41,8 +45,9 @@ std::vector<std::string> ComparableTree(const MachineState& State, const std::st
 
 // What changed from Before to After, as text for an expectation file: keys added, removed and changed
 // with their values; files and folders added, removed and changed, with the whole text of the logs and
-// Internet shortcuts among them; journal events and running services. Machine reads the texts.
-std::string DescribeChanges(const MachineState& Before, const MachineState& After, const WinhostMachine& Machine);
+// Internet shortcuts among them; journal events and running services. Machine (a simulated one or a
+// wine one) reads the texts.
+std::string DescribeChanges(const MachineState& Before, const MachineState& After, const Machine& Machine);
 
 // The log's lines as the expectation files hold them: each extractor run's own output (banner, sizes,
 // timings, which change with the tool's version and the archives' bytes) becomes one line.
