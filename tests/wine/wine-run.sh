@@ -7,7 +7,7 @@
 #       must be a program of that width; anything else is a host command (a script), which finds the chosen loader in
 #       $WINE (so "$WINE reg" is the reg.exe of that width and sees that width's registry view) and
 #       both in $WINE64 and $WINE32. --private copies the run's prefix to DIR first, so the test has
-#       a prefix of its own.
+#       a prefix of its own, and removes DIR again when PROG ended with 0.
 set -euo pipefail
 
 # Wine places its own memory where the kernel leaves room, and Debian's Wine has no preloader to
@@ -97,6 +97,16 @@ case "$program" in
       actual=$(pe_width "$program")
       [ "$actual" = "$width" ] || { echo "wine-run: $program is not a ${width}-bit Windows program (${actual:-no PE header})" >&2; exit 2; }
     fi
-    exec "$WINE" "$program" "$@" ;;
-  *) exec "$program" "$@" ;;
+    command=("$WINE" "$program" "$@") ;;
+  *) command=("$program" "$@") ;;
 esac
+[ -n "$private" ] || exec "${command[@]}"
+# A private prefix is a copy of more than a gigabyte: it goes when its test passed (nothing reads it
+# afterwards; the next run copies it afresh) and stays for a look when the test failed.
+status=0
+"${command[@]}" || status=$?
+if [ "$status" -eq 0 ]; then
+  "$WINESERVER" -k 2>/dev/null || true
+  rm -rf "$private"
+fi
+exit "$status"
