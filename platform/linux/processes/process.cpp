@@ -304,6 +304,8 @@ BOOL winhost::StartMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, B
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
   // A confined program's programs are confined too, whatever environment it gives them.
   if (winhost::IsConfined()) SetVariable(vars, winhost::kConfinedVariable, "1");
+  // And so are the host paths it may reach.
+  SetVariable(vars, winhost::kHostPathsVariable, winhost::GivenHostPaths());
   // So is a program on a faster clock.
   if (const char* speed = std::getenv(winhost::kClockSpeedVariable))
     SetVariable(vars, winhost::kClockSpeedVariable, speed);
