@@ -1,10 +1,12 @@
 // regedit: silent import of registration files (/s; /q is accepted too). The whole file is read
-// before anything is written, so a malformed file changes nothing. The import goes to the program's own
+// before anything is written, so a malformed file changes nothing, and each file is imported in one
+// registry transaction, so an import that fails half-way changes nothing either. The import goes to the program's own
 // view: on x64 machines the copy in SysWOW64 is a 32-bit program and imports into the 32-bit view (where
 // a 32-bit installer that runs regedit.exe by name finds what it imported), the one in System32 into the
 // 64-bit view. Deletions name that view on every call all the same.
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/registry.h>
 
 #include <string>
 
@@ -100,13 +102,22 @@ int main() {
       result = 1;
       continue;
     }
-    for (const reg::Operation& op : parsed.operations) {
-      if (const LSTATUS status = Apply(op, view); status != ERROR_SUCCESS) {
-        programs::WriteError(u"Cannot import " + file + u": error " + utf16::FromUtf8(std::to_string(status)) +
-                             u" at key " + op.key + u"\r\n");
-        result = 1;
-        break;
-      }
+    LSTATUS status = winhost::BeginRegistryTransaction();
+    std::u16string where = u" at the start";
+    for (size_t i = 0; status == ERROR_SUCCESS && i < parsed.operations.size(); ++i) {
+      status = Apply(parsed.operations[i], view);
+      where = u" at key " + parsed.operations[i].key;
+    }
+    if (status == ERROR_SUCCESS) {
+      status = winhost::EndRegistryTransaction(true);
+      where = u" at the end";
+    } else {
+      winhost::EndRegistryTransaction(false);
+    }
+    if (status != ERROR_SUCCESS) {
+      programs::WriteError(u"Cannot import " + file + u": error " + utf16::FromUtf8(std::to_string(status)) + where +
+                           u"\r\n");
+      result = 1;
     }
   }
   return result;

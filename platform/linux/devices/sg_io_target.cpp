@@ -1,5 +1,7 @@
 #include "devices/sg_io_target.h"
 
+#include "devices/optical_device.h"
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -72,6 +74,10 @@ uint32_t HostSgIo::Open(const std::string& device, std::unique_ptr<HostSgIo>* ou
   int fd = open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 2 : WindowsErrorOfErrno(errno);
+  if (!OpticalDriveProblem(fd).empty()) {  // no command goes to what is not an optical drive
+    close(fd);
+    return 1167;  // ERROR_DEVICE_NOT_CONNECTED
+  }
   out->reset(new HostSgIo(fd));
   const std::string name = device.substr(device.find_last_of('/') + 1);
   const std::string queue = "/sys/class/block/" + name + "/queue/";
