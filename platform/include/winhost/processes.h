@@ -32,8 +32,10 @@ void RemoveProcessEntry(pid_t pid);
 // The start time of a living process (from /proc), or empty when none has that pid.
 std::string ProcessStartTime(pid_t pid);
 
-// Whether `pid` is a living process of this machine that started at `startTime`.
+// Whether `pid` is a living process of this machine (or of the machine in `root`) that started at
+// `startTime`: its own environment, which no machine folder can write, names the machine's root.
 bool IsMachineProcess(pid_t pid, const std::string& startTime);
+bool IsMachineProcess(pid_t pid, const std::string& startTime, const std::string& root);
 
 // Sends `signal` to `pid` when it is such a process; false when it is not (or is gone).
 bool SignalMachineProcess(pid_t pid, const std::string& startTime, int signal);

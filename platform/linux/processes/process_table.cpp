@@ -32,9 +32,9 @@ std::string FirstLine(const std::string& relative) {
   return text.substr(0, text.find('\n'));
 }
 
-// Whether the living process `pid` runs in this machine: its own environment, which a machine folder
-// cannot write, names this machine's root (the same folder, however spelt).
-bool RunsInThisMachine(pid_t pid) {
+// Whether the living process `pid` runs in the machine `machine`: its own environment, which a
+// machine folder cannot write, names that machine's root (the same folder, however spelt).
+bool RunsInMachine(pid_t pid, const std::string& machine) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
   std::string variable;
   while (std::getline(in, variable, '\0')) {
@@ -42,7 +42,7 @@ bool RunsInThisMachine(pid_t pid) {
     const std::string root = variable.substr(13);
     struct stat theirs {}, ours {};
     return !root.empty() && root[0] == '/' && stat(root.c_str(), &theirs) == 0 &&
-           stat(MachineRoot().c_str(), &ours) == 0 && theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+           stat(machine.c_str(), &ours) == 0 && theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
   }
   return false;
 }
@@ -64,9 +64,13 @@ std::string ProcessStartTime(pid_t pid) {
   return field;
 }
 
+bool IsMachineProcess(pid_t pid, const std::string& startTime, const std::string& root) {
+  return pid > 0 && !root.empty() && !startTime.empty() && ProcessStartTime(pid) == startTime &&
+         RunsInMachine(pid, root);
+}
+
 bool IsMachineProcess(pid_t pid, const std::string& startTime) {
-  return pid > 0 && !MachineRoot().empty() && !startTime.empty() && ProcessStartTime(pid) == startTime &&
-         RunsInThisMachine(pid);
+  return IsMachineProcess(pid, startTime, MachineRoot());
 }
 
 bool SignalMachineProcess(pid_t pid, const std::string& startTime, int signal) {
@@ -120,7 +124,7 @@ std::vector<ProcessEntry> ListProcesses() {
       RemoveProcessEntry(entry.pid);  // ended: the entry this machine made is stale
       continue;
     }
-    if (!RunsInThisMachine(entry.pid)) continue;  // a process of the host's, not of this machine
+    if (!RunsInMachine(entry.pid, MachineRoot())) continue;  // a process of the host's, not of this machine
     living.push_back(std::move(entry));
   }
   closedir(dir);
