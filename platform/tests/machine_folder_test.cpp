@@ -27,9 +27,13 @@ const char kSessionManager[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Sessio
 const char kRunOnce[] = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const char kEnvironment[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
-// Every command runs against a deadline, so that one that hangs fails instead of holding the test.
+// Every command runs against a deadline, so that one that hangs fails instead of holding the test. The
+// host's folder for temporary files, which a machine's programs may reach, is one of its own, apart
+// from the canaries.
 RunResult Tool(std::vector<std::string> args) {
-  args.insert(args.begin(), {"/usr/bin/timeout", "-s", "KILL", "40", WINHOST_TOOL});
+  const std::string temporary = fs::temp_directory_path() / "winhost-machine-folder-tmp";
+  fs::create_directories(temporary);
+  args.insert(args.begin(), {"/usr/bin/env", "TMPDIR=" + temporary, "/usr/bin/timeout", "-s", "KILL", "40", WINHOST_TOOL});
   return winhost::test::Run(args);
 }
 
