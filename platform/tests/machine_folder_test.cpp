@@ -3,7 +3,9 @@
 // do must leave as it was, and what winhost check says of each crafted folder.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -316,6 +318,20 @@ TEST_F(Records, ABusyRegistryIsGivenUpOn) {
   EXPECT_EQ(1, r.exitCode) << r.err;
   EXPECT_NE(std::string::npos, r.err.find("the registry of machine " + fs::absolute(root).string() + " is busy"))
       << r.err;
+}
+
+// A drive addition told to end half-way leaves the drive whole or not at all, never a partial folder.
+TEST_F(Records, AnInterruptedDriveAdditionLeavesNoPartialDrive) {
+  const std::string root = Machine();
+  const std::string content = dir_ + "/content.iso";
+  std::ofstream(content).close();
+  fs::resize_file(content, 20ull << 30);  // sparse: it fits on a BD-ROM, and copying it takes seconds
+  ChildProcess add({WINHOST_TOOL, "drive", root, "add", "E", "--profile", "BD-ROM", "--content", content});
+  usleep(300 * 1000);
+  add.Signal(SIGTERM);
+  EXPECT_EQ(128 + SIGTERM, add.Wait());
+  EXPECT_FALSE(fs::exists(root + "/recorders/.e.partial"));
+  EXPECT_FALSE(fs::exists(root + "/recorders/e"));
 }
 
 }  // namespace
