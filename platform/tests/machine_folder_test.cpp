@@ -35,7 +35,8 @@ const char kEnvironment[] = "HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session M
 RunResult Tool(std::vector<std::string> args) {
   const std::string temporary = fs::temp_directory_path() / "winhost-machine-folder-tmp";
   fs::create_directories(temporary);
-  args.insert(args.begin(), {"/usr/bin/env", "TMPDIR=" + temporary, "/usr/bin/timeout", "-s", "KILL", "40", WINHOST_TOOL});
+  args.insert(args.begin(),
+              {"/usr/bin/env", "TMPDIR=" + temporary, "/usr/bin/timeout", "-s", "KILL", "40", WINHOST_TOOL});
   return winhost::test::Run(args);
 }
 

@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -130,7 +130,8 @@ JournalEntry ParseJournalLine(std::string_view line) {
   e.pid = std::strtol(pid.c_str(), nullptr, 10);
   if (first == std::string_view::npos) return e;
   const size_t second = line.find('\t', first + 1);
-  e.event = std::string(line.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
+  const size_t length = second == std::string_view::npos ? std::string_view::npos : second - first - 1;
+  e.event = std::string(line.substr(first + 1, length));
   if (second != std::string_view::npos) e.details = std::string(line.substr(second + 1));
   return e;
 }

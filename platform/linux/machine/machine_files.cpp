@@ -50,10 +50,13 @@ int OpenBeneath(int rootFd, std::string_view relative, int flags, mode_t mode) {
       const long fd = syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how);
       if (fd >= 0) return static_cast<int>(fd);
       if (errno == EAGAIN && attempt < 8) continue;  // a rename elsewhere on the way: look again
-      if (errno != ENOSYS && errno != EPERM) return -1;  // EPERM: a seccomp filter that does not know it
-      break;
+      if (errno == ENOSYS) {
+        kernelLacksOpenat2.store(true, std::memory_order_relaxed);
+        break;
+      }
+      if (errno != EPERM) return -1;
+      break;  // a seccomp filter that does not know openat2 answers EPERM; the walk answers for itself
     }
-    kernelLacksOpenat2.store(true, std::memory_order_relaxed);
   }
   return OpenBelowByNames(rootFd, relative, flags, mode);
 }

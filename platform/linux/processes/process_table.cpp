@@ -121,10 +121,10 @@ std::vector<ProcessEntry> ListProcesses() {
     entry.pid = static_cast<pid_t>(pid);
     entry.parent = static_cast<pid_t>(std::strtol(parent.c_str(), nullptr, 10));
     if (entry.startTime.empty() || ProcessStartTime(entry.pid) != entry.startTime) {
-      RemoveProcessEntry(entry.pid);  // ended: the entry this machine made is stale
+      RemoveProcessEntry(entry.pid);  // the process ended: its entry is stale
       continue;
     }
-    if (!RunsInMachine(entry.pid, MachineRoot())) continue;  // a process of the host's, not of this machine
+    if (!RunsInMachine(entry.pid, MachineRoot())) continue;  // a host process, not one of this machine
     living.push_back(std::move(entry));
   }
   closedir(dir);

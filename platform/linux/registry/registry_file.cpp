@@ -38,7 +38,8 @@ std::string CheckDatabaseFile(const std::string& path) {
   for (const char* journal : {"-wal", "-shm"}) {
     const int fd = OpenBelow(folder, name + journal, O_PATH, MachineFileKind::File);
     if (fd >= 0) close(fd);
-    else if (errno != ENOENT) return MachineFileProblem("registry.db" + std::string(journal), errno, MachineFileKind::File);
+    else if (errno != ENOENT)
+      return MachineFileProblem("registry.db" + std::string(journal), errno, MachineFileKind::File);
   }
   const int fd = OpenBelow(folder, name, O_RDONLY, MachineFileKind::File);
   if (fd < 0) {

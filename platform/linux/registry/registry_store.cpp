@@ -358,7 +358,8 @@ LONG Store::Transact(Mode mode, const std::function<LONG()>& body) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   for (int attempt = 0;; ++attempt) {
     if (attempt > 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return Busy();
       sqlite3_busy_timeout(db_, static_cast<int>(left.count()));
     }

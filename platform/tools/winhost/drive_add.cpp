@@ -70,10 +70,10 @@ sigset_t EndingSignals() {
 }
 
 bool EndingSignalPending() {
-  sigset_t pending, ending = EndingSignals();
+  sigset_t pending;
   if (sigpending(&pending) != 0) return false;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    if (sigismember(&pending, signal) && sigismember(&ending, signal)) return true;
+    if (sigismember(&pending, signal)) return true;
   }
   return false;
 }
