@@ -1,5 +1,6 @@
 #include "reg_parse.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "utf16.h"
@@ -10,19 +11,75 @@ namespace {
 
 constexpr uint32_t kRegSz = 1, kRegExpandSz = 2, kRegDword = 4, kRegMultiSz = 7;
 
-std::u16string DecodeText(std::string_view bytes, bool& unicode) {
-  std::u16string text;
-  unicode = bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF && static_cast<uint8_t>(bytes[1]) == 0xFE;
-  if (unicode) {
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-    }
-    if (bytes.size() % 2) text.push_back(0xFFFD);  // a stray last byte
-  } else {
-    text = utf16::FromCp1252(bytes);
+// The physical lines of a file (CR LF or LF ended), decoded a piece at a time: UTF-16LE after its
+// byte-order mark, else Windows-1252.
+class LineReader {
+ public:
+  explicit LineReader(const ByteSource& source) : source_(source) {
+    while (bytes_.size() < 2 && !ended_) Fill();  // the byte-order mark, however the source hands it out
+    unicode_ = bytes_.size() >= 2 && static_cast<uint8_t>(bytes_[0]) == 0xFF && static_cast<uint8_t>(bytes_[1]) == 0xFE;
+    if (unicode_) bytes_.erase(0, 2);
+    Decode();
   }
-  return text;
-}
+
+  bool unicode() const { return unicode_; }
+  size_t number() const { return number_; }
+
+  // The next line without its LF; false after the last (the text after the last LF, empty or not).
+  bool Next(std::u16string* line) {
+    if (done_) return false;
+    for (;;) {
+      const size_t end = text_.find(u'\n', start_);
+      if (end != std::u16string::npos || ended_) {
+        const size_t stop = end == std::u16string::npos ? text_.size() : end;
+        line->assign(text_, start_, stop - start_);
+        start_ = stop + 1;
+        done_ = end == std::u16string::npos;
+        ++number_;
+        return true;
+      }
+      text_.erase(0, start_);  // what is read already goes, so that only the line at hand is held
+      start_ = 0;
+      Fill();
+      Decode();
+    }
+  }
+
+ private:
+  void Fill() {
+    const size_t have = bytes_.size();
+    bytes_.resize(have + kPiece);
+    const size_t got = source_(bytes_.data() + have, kPiece);
+    bytes_.resize(have + got);
+    ended_ = got == 0;
+  }
+
+  void Decode() {
+    if (unicode_) {
+      size_t i = 0;
+      for (; i + 1 < bytes_.size(); i += 2) {
+        const unsigned low = static_cast<uint8_t>(bytes_[i]), high = static_cast<uint8_t>(bytes_[i + 1]);
+        text_.push_back(static_cast<char16_t>(low | (high << 8)));
+      }
+      bytes_.erase(0, i);
+      if (ended_ && !bytes_.empty()) {  // a stray last byte
+        text_.push_back(0xFFFD);
+        bytes_.clear();
+      }
+    } else {
+      text_ += utf16::FromCp1252(bytes_);
+      bytes_.clear();
+    }
+  }
+
+  static constexpr size_t kPiece = 64 * 1024;
+  const ByteSource& source_;
+  std::string bytes_;  // read, not yet decoded (half a UTF-16 unit at most)
+  std::u16string text_;
+  size_t start_ = 0;   // of the next line in text_
+  size_t number_ = 0;  // of the last line given
+  bool unicode_ = false, ended_ = false, done_ = false;
+};
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -255,53 +312,67 @@ class Parser {
 
 }  // namespace
 
-ParseResult Parse(std::string_view fileBytes) {
-  ParseResult result;
-  bool unicode = false;
-  const std::u16string text = DecodeText(fileBytes, unicode);
-
-  // Physical lines, CR LF or LF ended.
-  std::vector<std::u16string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(u'\n', start);
-    if (end == std::u16string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-
-  size_t index = 0;
+StreamResult ParseEach(const ByteSource& source, const OperationSink& sink) {
+  StreamResult result;
+  LineReader lines(source);
   const auto failAt = [&](size_t line, const std::string& what) {
-    result.ok = false;
-    result.operations.clear();
     result.errorLine = line;
     result.error = what;
     return result;
   };
 
   // The header is the first line that is not empty.
-  while (index < lines.size() && Trim(lines[index]).empty()) ++index;
-  if (index >= lines.size()) return failAt(1, "an empty file");
-  const std::u16string header = Trim(lines[index]);
+  std::u16string line, header;
+  while (header.empty() && lines.Next(&line)) header = Trim(line);
+  if (header.empty()) return failAt(1, "an empty file");
   const bool v5 = header == u"Windows Registry Editor Version 5.00";
-  if (!(v5 && unicode) && !(header == u"REGEDIT4" && !unicode)) {
-    return failAt(index + 1, "not a registration file of either version");
+  if (!(v5 && lines.unicode()) && !(header == u"REGEDIT4" && !lines.unicode())) {
+    return failAt(lines.number(), "not a registration file of either version");
   }
-  ++index;
 
-  Parser parser(unicode);
-  while (index < lines.size()) {
-    const size_t first = index;
-    std::u16string logical = Trim(lines[index++]);
+  Parser parser(lines.unicode());
+  bool more = lines.Next(&line);
+  while (more) {
+    const size_t first = lines.number();
+    std::u16string logical = Trim(line);
+    more = lines.Next(&line);
     // A value line ending in a backslash goes on in the next line.
-    while (!logical.empty() && logical.back() == u'\\' && logical[0] != u'[' && index < lines.size()) {
+    while (more && !logical.empty() && logical.back() == u'\\' && logical[0] != u'[') {
       logical.pop_back();
-      logical += Trim(lines[index++]);
+      logical += Trim(line);
+      more = lines.Next(&line);
     }
-    if (!parser.Line(logical)) return failAt(first + 1, parser.error);
+    if (!parser.Line(logical)) return failAt(first, parser.error);
+    for (const Operation& op : parser.operations) {
+      if ((result.status = sink(op)) != 0) {
+        result.statusKey = op.key;
+        return result;
+      }
+    }
+    parser.operations.clear();
   }
   result.ok = true;
-  result.operations = std::move(parser.operations);
+  return result;
+}
+
+ParseResult Parse(std::string_view fileBytes) {
+  ParseResult result;
+  size_t at = 0;
+  const StreamResult read = ParseEach(
+      [&](char* buffer, size_t size) {
+        const size_t n = std::min(size, fileBytes.size() - at);
+        std::copy_n(fileBytes.data() + at, n, buffer);
+        at += n;
+        return n;
+      },
+      [&](const Operation& op) {
+        result.operations.push_back(op);
+        return 0u;
+      });
+  result.ok = read.ok;
+  result.errorLine = read.errorLine;
+  result.error = read.error;
+  if (!result.ok) result.operations.clear();
   return result;
 }
 

@@ -1,10 +1,17 @@
-// regedit: silent import of registration files (/s; /q is accepted too). The whole file is read
-// before anything is written, so a malformed file changes nothing. The import goes to the program's own
+// regedit: silent import of registration files (/s; /q is accepted too). Each file is imported in one
+// registry transaction, read and applied a line at a time: a malformed file, or one whose import
+// fails half-way, changes nothing, and memory stays bounded by the longest line. The import goes to the program's own
 // view: on x64 machines the copy in SysWOW64 is a 32-bit program and imports into the 32-bit view (where
 // a 32-bit installer that runs regedit.exe by name finds what it imported), the one in System32 into the
 // 64-bit view. Deletions name that view on every call all the same.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/paths.h>
+#include <winhost/registry.h>
 
 #include <string>
 
@@ -70,6 +77,28 @@ LSTATUS Apply(const reg::Operation& op, REGSAM view) {
   return status;
 }
 
+// The registration file, open for reading: a regular file only, as a FIFO or a device would block or
+// never end. -1 when there is none.
+int OpenRegistrationFile(const std::u16string& file) {
+  std::string host;
+  if (winhost::MapToHostPath(file, host) != ERROR_SUCCESS) return -1;
+  const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+size_t ReadSome(int fd, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -86,27 +115,30 @@ int main() {
   const REGSAM view = winhost::IsWow64Process() ? KEY_WOW64_32KEY : (winhost::Settings().x64 ? KEY_WOW64_64KEY : 0);
   int result = 0;
   for (const std::u16string& file : files) {
-    std::string bytes;
-    DWORD error = 0;
-    if (!programs::ReadWholeFile(file, bytes, error)) {
+    const int fd = OpenRegistrationFile(file);
+    if (fd < 0) {
       programs::WriteError(u"Cannot import " + file + u": Error opening the file.\r\n");
       result = 1;
       continue;
     }
-    const reg::ParseResult parsed = reg::Parse(bytes);
-    if (!parsed.ok) {
-      programs::WriteError(u"Cannot import " + file + u": line " + utf16::FromUtf8(std::to_string(parsed.errorLine)) +
-                           u": " + utf16::FromUtf8(parsed.error) + u"\r\n");
-      result = 1;
-      continue;
+    LSTATUS status = winhost::BeginRegistryTransaction();
+    reg::StreamResult read;
+    if (status == ERROR_SUCCESS) {
+      read = reg::ParseEach([fd](char* buffer, size_t size) { return ReadSome(fd, buffer, size); },
+                            [view](const reg::Operation& op) { return static_cast<uint32_t>(Apply(op, view)); });
+      status = read.ok ? winhost::EndRegistryTransaction(true) : (winhost::EndRegistryTransaction(false), status);
     }
-    for (const reg::Operation& op : parsed.operations) {
-      if (const LSTATUS status = Apply(op, view); status != ERROR_SUCCESS) {
-        programs::WriteError(u"Cannot import " + file + u": error " + utf16::FromUtf8(std::to_string(status)) +
-                             u" at key " + op.key + u"\r\n");
-        result = 1;
-        break;
-      }
+    close(fd);
+    if (!read.ok && read.status == 0 && status == ERROR_SUCCESS) {
+      programs::WriteError(u"Cannot import " + file + u": line " + utf16::FromUtf8(std::to_string(read.errorLine)) +
+                           u": " + utf16::FromUtf8(read.error) + u"\r\n");
+      result = 1;
+    } else if (read.status != 0 || status != ERROR_SUCCESS) {
+      const DWORD code = read.status != 0 ? read.status : static_cast<DWORD>(status);
+      const std::u16string where = read.status != 0 ? u" at key " + read.statusKey : u"";
+      programs::WriteError(u"Cannot import " + file + u": error " + utf16::FromUtf8(std::to_string(code)) + where +
+                           u"\r\n");
+      result = 1;
     }
   }
   return result;

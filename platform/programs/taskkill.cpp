@@ -21,7 +21,7 @@ using programs::WriteOut;
 std::u16string Number(long n) { return utf16::FromUtf8(std::to_string(n)); }
 
 void End(const winhost::ProcessEntry& p, bool force, const std::u16string& how) {
-  kill(p.pid, force ? SIGKILL : SIGTERM);
+  if (!winhost::SignalMachineProcess(p.pid, p.startTime, force ? SIGKILL : SIGTERM)) return;  // gone meanwhile
   winhost::RemoveProcessEntry(p.pid);
   winhost::Journal("process-end", p.image + " pid=" + std::to_string(p.pid) + (force ? " forced" : ""));
   WriteOut(u"SUCCESS: " + how + u" has been terminated.\r\n");

@@ -1,6 +1,7 @@
 // Registration files of both versions, read into operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "reg_parse.h"
@@ -97,6 +98,39 @@ TEST(RegParse, RefusesMalformedFilesWhole) {
     EXPECT_FALSE(r.ok) << c.file;
     EXPECT_EQ(r.errorLine, c.line) << c.file;
     EXPECT_TRUE(r.operations.empty());
+  }
+}
+
+// A file read a few bytes at a time (a UTF-16 unit, a line, a continuation split between pieces) gives
+// the operations that it gives read whole, and a sink that refuses one ends the reading there.
+TEST(RegParse, ReadsAFileInPieces) {
+  const std::string file = Utf16File(
+      u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Pieces]\r\n"
+      u"\"Text\"=\"gr\u00fc\u00df\"\r\n\"Bin\"=hex:01,02,\\\r\n  03\r\n\"Count\"=dword:00000007\r\n");
+  const reg::ParseResult whole = reg::Parse(file);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  for (size_t piece : {1, 3, 7}) {
+    size_t at = 0;
+    std::vector<reg::Operation> taken;
+    const reg::StreamResult read = reg::ParseEach(
+        [&](char* buffer, size_t size) {
+          const size_t n = std::min({size, piece, file.size() - at});
+          file.copy(buffer, n, at);
+          at += n;
+          return n;
+        },
+        [&](const reg::Operation& op) {
+          taken.push_back(op);
+          return op.name == u"Count" ? 5u : 0u;
+        });
+    EXPECT_FALSE(read.ok) << piece;
+    EXPECT_EQ(5u, read.status) << piece;
+    EXPECT_EQ(u"SOFTWARE\\Pieces", read.statusKey);
+    ASSERT_EQ(whole.operations.size(), taken.size()) << piece;
+    for (size_t i = 0; i < taken.size(); ++i) {
+      EXPECT_EQ(whole.operations[i].name, taken[i].name) << piece;
+      EXPECT_EQ(whole.operations[i].data, taken[i].data) << piece;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // The registry of a machine (its registry.db), as the host layer lays it out.
 #include <string>
 
+#include "win32/base.h"
+
 namespace winhost {
 
 // The SID of the machine's one user account: HKEY_CURRENT_USER is HKEY_USERS\<this SID>, and
@@ -22,5 +24,12 @@ bool CheckRegistry(const std::string& path, bool thorough, std::string* problem)
 // Closes this process's connection to its machine's registry, which writes the database's journal
 // back into it; the next registry call opens it again.
 void CloseRegistry();
+
+// Makes every registry call of this process from now until EndRegistryTransaction one transaction:
+// other processes see all of it or none, and a call that fails inside it undoes only itself. Another
+// writer is waited for as for one call (ERROR_BUSY when it holds on). EndRegistryTransaction(true)
+// commits, (false) rolls everything back. Calls from other threads of the process join it.
+LONG BeginRegistryTransaction();
+LONG EndRegistryTransaction(bool commit);
 
 }  // namespace winhost

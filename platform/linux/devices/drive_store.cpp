@@ -10,18 +10,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 
+#include <winhost/machine_files.h>
+
 namespace winhost::devices {
 namespace {
+
+// A file of a drive's folder (ROOT/recorders/<x>/NAME), opened below the machine's root as every file
+// of a machine is (machine_files.h): never through a link, never a FIFO or a device.
+int OpenDriveFile(const std::string& path, int flags) {
+  const size_t recorders = path.rfind("/recorders/");
+  const size_t cut = recorders != std::string::npos ? recorders : path.find_last_of('/', path.find_last_of('/') - 1);
+  if (cut == std::string::npos) return open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+  return OpenBelow(cut == 0 ? "/" : path.substr(0, cut), std::string_view(path).substr(cut + 1), flags,
+                   MachineFileKind::File);
+}
 
 // Read with plain system calls: the state is read before every command.
 std::string ReadWhole(const std::string& path, bool* found) {
   std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenDriveFile(path, O_RDONLY);
   *found = fd >= 0;
   if (fd < 0) return text;
   char buffer[4096];
@@ -38,7 +49,7 @@ std::string ReadWhole(const std::string& path, bool* found) {
 // Writes a file whole under a temporary name, then renames it over the old one.
 bool WriteWhole(const std::string& path, const std::string& text) {
   const std::string partial = path + ".partial";
-  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = OpenDriveFile(partial, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   if (close(fd) != 0 || !ok || rename(partial.c_str(), path.c_str()) != 0) {
@@ -83,7 +94,7 @@ std::map<std::string, CachedState> cache;
 // shorter than the file (blank lines pad it, and the reader skips them) leaves no trace of the
 // state before. `text` becomes what the file holds.
 bool WriteStateInPlace(const std::string& path, std::string* text) {
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenDriveFile(path, O_RDWR | O_CREAT);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0;
@@ -109,7 +120,7 @@ std::vector<char> RecorderLetters(const std::string& root) {
     const char c = e->d_name[0];
     struct stat st;
     if (e->d_name[1] == '\0' && c >= 'a' && c <= 'z' &&
-        stat((root + "/recorders/" + e->d_name + "/drive.conf").c_str(), &st) == 0) {
+        fstatat(dirfd(d), (std::string(e->d_name) + "/drive.conf").c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       letters.push_back(static_cast<char>(c - 'a' + 'A'));
     }
   }
@@ -234,7 +245,7 @@ FileImage::~FileImage() {
 }
 
 bool FileImage::Open() {
-  if (fd_ < 0) fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) fd_ = OpenDriveFile(path_, O_RDWR | O_CREAT);
   return fd_ >= 0;
 }
 
@@ -281,7 +292,7 @@ DriveSession::~DriveSession() {
 }
 
 std::unique_ptr<DriveSession> DriveSession::Open(const std::string& folder, std::string* error) {
-  const int fd = open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenDriveFile(folder + "/lock", O_RDWR | O_CREAT);
   if (fd < 0) {
     *error = "cannot open " + folder + "/lock";
     return nullptr;
@@ -327,7 +338,7 @@ bool DriveSession::Save() {
 
 void LogCommand(const std::string& folder, const std::string& line) {
   const std::string path = folder + "/commands.log";
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenDriveFile(path, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return;
   const std::string text = line + "\n";
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -344,7 +355,8 @@ void LogCommand(const std::string& folder, const std::string& line) {
 }
 
 std::vector<std::string> LastCommands(const std::string& folder, std::size_t count) {
-  std::ifstream in(folder + "/commands.log");
+  bool found = false;
+  std::istringstream in(ReadWhole(folder + "/commands.log", &found));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));

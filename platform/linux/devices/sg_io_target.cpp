@@ -1,5 +1,7 @@
 #include "devices/sg_io_target.h"
 
+#include "devices/optical_device.h"
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -95,6 +97,10 @@ uint32_t HostSgIo::Open(const std::string& device, std::shared_ptr<HostSgIo>* ou
   int fd = open(device.c_str(), O_RDWR | flags);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(device.c_str(), O_RDONLY | flags);
   if (fd < 0) return errno == ENOENT ? 2 : WindowsErrorOfErrno(errno);
+  if (!OpticalDriveProblem(fd).empty()) {  // no command goes to what is not an optical drive
+    close(fd);
+    return 1167;  // ERROR_DEVICE_NOT_CONNECTED
+  }
   out->reset(new HostSgIo(fd));
   const std::string queue = QueueFolder(fd);
   (*out)->maxTransfer_ = ReadNumber(queue + "max_sectors_kb", 64) * 1024;

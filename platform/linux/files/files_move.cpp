@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 #include <winhost/paths.h>
 #include <winhost/syserror.h>
 
@@ -183,7 +184,8 @@ DWORD Move(LPCWSTR source, LPCWSTR target, DWORD flags) {
 // The file where the machine serialises its edits of the pending operations.
 int LockPendingOperations() {
   if (MachineRoot().empty()) return -1;
-  const int fd = open((MachineRoot() + "/run/pending-renames.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (!MakeFolderInMachine("run")) return -1;
+  const int fd = OpenInMachine("run/pending-renames.lock", O_RDWR | O_CREAT, MachineFileKind::File, 0666);
   if (fd >= 0) {
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }

@@ -1,12 +1,14 @@
 #include <winhost/paths.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <windows.h>
 #include <winhost/confinement.h>
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 #include <winhost/system_folders.h>
 
 #include <climits>
@@ -198,8 +200,15 @@ std::string ResolveCase(const std::string& base, const std::vector<U16>& names) 
   return path;
 }
 
+// The machine's drives folder; empty outside a machine, and when `drives` is no folder of the machine's
+// own (a symbolic link to a host folder, say): then no drive path maps anywhere.
 const std::string& DrivesFolder() {
-  static const std::string folder = MachineRoot().empty() ? std::string() : MachineRoot() + "/drives";
+  static const std::string folder = [] {
+    const int fd = OpenInMachine("drives", O_PATH, MachineFileKind::Folder);
+    if (fd < 0) return std::string();
+    close(fd);
+    return MachineRoot() + "/drives";
+  }();
   return folder;
 }
 
@@ -243,9 +252,8 @@ U16 JoinNames(const std::vector<U16>& names, char16_t separator) {
 DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string* leaf) {
   if (leaf) leaf->clear();
   if (!path.empty() && path[0] == u'/') {
-    if (IsConfined()) return ERROR_ACCESS_DENIED;  // a host path: never inside the machine's drives
-    hostPath = utf16::ToUtf8(path);
-    return ERROR_SUCCESS;
+    hostPath = utf16::ToUtf8(path);  // a host path: never inside the machine's drives
+    return CheckHostPath(hostPath);
   }
   Parsed p;
   if (const DWORD error = Parse(path, p)) return error;
@@ -256,9 +264,8 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
     return ERROR_SUCCESS;
   }
   if (!p.drive) {
-    if (IsConfined()) return ERROR_ACCESS_DENIED;
     hostPath = "/" + utf16::ToUtf8(JoinNames(p.names, u'/'));
-    return ERROR_SUCCESS;
+    return CheckHostPath(hostPath);
   }
   if (DrivesFolder().empty()) return ERROR_PATH_NOT_FOUND;
   for (const U16& n : p.names) {
@@ -266,8 +273,8 @@ DWORD MapToHostPath(std::u16string_view path, std::string& hostPath, std::string
   }
   Redirect(p);
   const std::string root = DrivesFolder() + "/" + static_cast<char>(UpperLetter(p.drive) - u'A' + 'a');
-  struct stat st;
-  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+  struct stat st;  // a drive is a folder of the machine's own, never a link to one elsewhere
+  if (lstat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
   hostPath = ResolveCase(root, p.names);
   return IsConfined() ? CheckInsideDrives(hostPath) : ERROR_SUCCESS;
 }

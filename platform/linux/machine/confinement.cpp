@@ -2,6 +2,7 @@
 #include <winhost/confinement.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include <windows.h>
@@ -65,6 +66,33 @@ DWORD CheckInsideDrives(const std::string& hostPath) {
   const bool inside = !drives.empty() && resolved.size() > drives.size() + 1 &&
                       resolved.compare(0, drives.size() + 1, drives + "/") == 0;
   return inside ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+const std::optional<std::string>& GivenHostPaths() {
+  static const std::optional<std::string> given = []() -> std::optional<std::string> {
+    const char* v = std::getenv(kHostPathsVariable);
+    if (!v) return std::nullopt;
+    return std::string(v);
+  }();
+  return given;
+}
+
+DWORD CheckHostPath(const std::string& hostPath) {
+  if (IsConfined()) return ERROR_ACCESS_DENIED;
+  if (MachineRoot().empty() || !GivenHostPaths() || hostPath == "/dev/null") return ERROR_SUCCESS;
+  const std::string path = std::filesystem::path(hostPath).lexically_normal().string();
+  std::string_view list = *GivenHostPaths();
+  while (!list.empty()) {
+    const size_t colon = list.find(':');
+    std::string_view entry = list.substr(0, colon);
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    while (entry.size() > 1 && entry.back() == '/') entry.remove_suffix(1);
+    if (entry.empty() || entry[0] != '/') continue;
+    if (entry == "/" || path == entry ||
+        (path.size() > entry.size() && path.compare(0, entry.size(), entry) == 0 && path[entry.size()] == '/'))
+      return ERROR_SUCCESS;
+  }
+  return ERROR_ACCESS_DENIED;
 }
 
 }  // namespace winhost

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include <winhost/locales.h>
+#include <winhost/machine_files.h>
 #include <winhost/windows_releases.h>
 
 namespace winhost {
@@ -64,6 +66,9 @@ std::string ApplySetting(const std::string& key, const std::string& value, Machi
   return {};
 }
 
+// machine.conf holds a few lines; anything much larger is no machine's.
+constexpr size_t kMachineConfLimit = 64 * 1024;
+
 struct ThisMachine {
   std::string root;
   MachineSettings settings;
@@ -97,17 +102,55 @@ const ThisMachine& Current() {
   return machine;
 }
 
+// Details as one journal line holds them: a line break or tab in them would start a line or a field
+// of their own, so control characters are written as escapes (\n, \r, \t, \xHH).
+std::string JournalText(std::string_view details) {
+  std::string text;
+  text.reserve(details.size());
+  for (const char c : details) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\n') text += "\\n";
+    else if (c == '\r') text += "\\r";
+    else if (c == '\t') text += "\\t";
+    else if (u < 0x20 || u == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+JournalEntry ParseJournalLine(std::string_view line) {
+  JournalEntry e;
+  const size_t first = line.find('\t');
+  const std::string pid(line.substr(0, first));
+  e.pid = std::strtol(pid.c_str(), nullptr, 10);
+  if (first == std::string_view::npos) return e;
+  const size_t second = line.find('\t', first + 1);
+  const size_t length = second == std::string_view::npos ? std::string_view::npos : second - first - 1;
+  e.event = std::string(line.substr(first + 1, length));
+  if (second != std::string_view::npos) e.details = std::string(line.substr(second + 1));
+  return e;
+}
+
 }  // namespace
 
 MachineState ReadSettings(const std::string& root, MachineSettings* settings, std::string* problem) {
-  const std::string path = root + "/machine.conf";
-  std::ifstream in(path);
-  if (!in) {
+  std::string conf;
+  if (!ReadBelow(root, "machine.conf", kMachineConfLimit, &conf)) {
     const int error = errno;
-    *problem =
-        error == ENOENT ? "has no machine.conf" : "cannot read machine.conf: " + std::string(std::strerror(error));
-    return error == ENOENT ? MachineState::NotMachine : MachineState::Damaged;
+    if (error == ENOENT) {
+      *problem = "has no machine.conf";
+      return MachineState::NotMachine;
+    }
+    *problem = error == EFBIG ? "machine.conf is larger than " + std::to_string(kMachineConfLimit / 1024) + " KiB"
+                              : MachineFileProblem("machine.conf", error, MachineFileKind::File);
+    return MachineState::Damaged;
   }
+  std::istringstream in(conf);
   std::string markerKey, markerValue;
   SplitSetting(kMachineMarker, &markerKey, &markerValue);
   MachineSettings s;
@@ -199,9 +242,9 @@ double ClockSpeed() {
 void Journal(std::string_view event, std::string_view details) {
   if (MachineRoot().empty()) return;
   std::string line = std::to_string(getpid());
-  line.append("\t").append(event).append("\t").append(details).append("\n");
+  line.append("\t").append(event).append("\t").append(JournalText(details)).append("\n");
   // One write on an O_APPEND descriptor keeps lines of concurrent processes whole.
-  const int fd = open((MachineRoot() + "/journal.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenInMachine("journal.log", O_WRONLY | O_APPEND | O_CREAT, MachineFileKind::File);
   if (fd < 0) return;
   [[maybe_unused]] auto n = write(fd, line.data(), line.size());
   close(fd);
@@ -209,18 +252,24 @@ void Journal(std::string_view event, std::string_view details) {
 
 std::vector<JournalEntry> ReadJournal(const std::string& root) {
   std::vector<JournalEntry> entries;
-  std::ifstream in(root + "/journal.log");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    JournalEntry e;
-    std::string pid;
-    std::getline(fields, pid, '\t');
-    std::getline(fields, e.event, '\t');
-    std::getline(fields, e.details);
-    e.pid = std::strtol(pid.c_str(), nullptr, 10);
-    entries.push_back(std::move(e));
+  const int fd = OpenBelow(root, "journal.log", O_RDONLY, MachineFileKind::File);
+  if (fd < 0) return entries;
+  std::string pending;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) pending.append(buffer, static_cast<size_t>(n));
+    size_t start = 0;
+    for (size_t end; (end = pending.find('\n', start)) != std::string::npos || (n <= 0 && start < pending.size());
+         start = end + 1) {
+      if (end == std::string::npos) end = pending.size();
+      entries.push_back(ParseJournalLine(std::string_view(pending).substr(start, end - start)));
+    }
+    pending.erase(0, std::min(start, pending.size()));
+    if (n <= 0) break;
   }
+  close(fd);
   return entries;
 }
 

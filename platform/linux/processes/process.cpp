@@ -6,6 +6,7 @@
 #include <winhost/confinement.h>
 #include <winhost/handles.h>
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 #include <winhost/machine_environment.h>
 #include <winhost/paths.h>
 #include <winhost/processes.h>
@@ -41,15 +42,23 @@ namespace {
 
 // A host exit status keeps 8 bits. A program that ends with a larger Windows code through
 // ExitProcess leaves the whole code in <root>/run/exitcodes/<pid> for its parent.
-std::string ExitCodeFile(pid_t pid) { return winhost::MachineRoot() + "/run/exitcodes/" + std::to_string(pid); }
+constexpr char kExitCodes[] = "run/exitcodes";
+
+std::string ExitCodeFile(pid_t pid) { return std::string(kExitCodes) + "/" + std::to_string(pid); }
 
 DWORD FullExitCode(pid_t pid, DWORD lowByte) {
   if (winhost::MachineRoot().empty()) return lowByte;
   const std::string file = ExitCodeFile(pid);
-  std::ifstream in(file);
-  unsigned long code = 0;
-  if (!(in >> code) || (code & 0xFF) != lowByte) return lowByte;
-  unlink(file.c_str());
+  const int fd = winhost::OpenInMachine(file, O_RDONLY, winhost::MachineFileKind::File);
+  if (fd < 0) return lowByte;
+  char text[32];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  text[n > 0 ? n : 0] = '\0';
+  char* end = nullptr;
+  const unsigned long code = std::strtoul(text, &end, 10);
+  if (end == text || (code & 0xFF) != lowByte) return lowByte;
+  winhost::RemoveInMachine(file);
   return static_cast<DWORD>(code);
 }
 
@@ -304,6 +313,8 @@ BOOL winhost::StartMachineProcess(LPCWSTR applicationName, LPWSTR commandLine, B
   if (!winhost::MachineRoot().empty()) SetVariable(vars, "WINHOST_ROOT", winhost::MachineRoot());
   // A confined program's programs are confined too, whatever environment it gives them.
   if (winhost::IsConfined()) SetVariable(vars, winhost::kConfinedVariable, "1");
+  // And so are the host paths it may reach.
+  SetVariable(vars, winhost::kHostPathsVariable, winhost::GivenHostPaths());
   // So is a program on a faster clock.
   if (const char* speed = std::getenv(winhost::kClockSpeedVariable))
     SetVariable(vars, winhost::kClockSpeedVariable, speed);
@@ -438,10 +449,14 @@ BOOL WINAPI TerminateProcess(HANDLE handle, UINT exitCode) {
 }
 
 void WINAPI ExitProcess(UINT exitCode) {
-  if (exitCode > 0xFF && !winhost::MachineRoot().empty()) {
-    mkdir((winhost::MachineRoot() + "/run").c_str(), 0755);
-    mkdir((winhost::MachineRoot() + "/run/exitcodes").c_str(), 0755);
-    std::ofstream(ExitCodeFile(getpid()), std::ios::trunc) << exitCode;
+  if (exitCode > 0xFF && winhost::MakeFolderInMachine(kExitCodes)) {
+    const std::string text = std::to_string(exitCode);
+    const int fd = winhost::OpenInMachine(ExitCodeFile(getpid()), O_WRONLY | O_CREAT | O_TRUNC,
+                                          winhost::MachineFileKind::File);
+    if (fd >= 0) {
+      [[maybe_unused]] auto n = write(fd, text.data(), text.size());
+      close(fd);
+    }
   }
   std::fflush(nullptr);
   std::exit(static_cast<int>(exitCode));

@@ -2,6 +2,7 @@
 // runs, and waits for control requests on its FIFO.
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 #include <winhost/processes.h>
 #include <winhost/services.h>
 #include <winhost/syserror.h>
@@ -50,13 +51,17 @@ DWORD ConnectService(std::u16string_view name) {
     return ERROR_FAILED_SERVICE_CONTROLLER_CONNECT;
   }
   unsetenv("WINHOST_SERVICE");  // the programs this one starts are not the service
-  mkdir((MachineRoot() + "/run").c_str(), 0755);
-  mkdir(ControlFolder().c_str(), 0755);
-  const std::string fifo = ControlFile(name);
-  unlink(fifo.c_str());
-  if (mkfifo(fifo.c_str(), 0600) != 0) return ErrorFromErrno(errno);
+  if (!MakeFolderInMachine(ControlFolder())) return ErrorFromErrno(errno);
+  const int folder = OpenInMachine(ControlFolder(), O_PATH, MachineFileKind::Folder);
+  if (folder < 0) return ErrorFromErrno(errno);
+  const std::string fifo = ControlFile(name).substr(ControlFolder().size() + 1);
+  unlinkat(folder, fifo.c_str(), 0);
+  const bool made = mkfifoat(folder, fifo.c_str(), 0600) == 0;
+  const int error = errno;
+  close(folder);
+  if (!made) return ErrorFromErrno(error);
   Connection& connection = Connected();
-  connection.control = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  connection.control = OpenInMachine(ControlFile(name), O_RDWR | O_NONBLOCK, MachineFileKind::Fifo);
   if (connection.control < 0) return ErrorFromErrno(errno);
   connection.name = std::u16string(name);
   return ERROR_SUCCESS;

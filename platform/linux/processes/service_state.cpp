@@ -2,6 +2,7 @@
 #include "service_state.h"
 
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 #include <winhost/processes.h>
 
 #include <fcntl.h>
@@ -10,7 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 #include "utf16.h"
 
@@ -19,7 +20,7 @@ namespace winhost::services {
 namespace {
 
 std::string RunFolder() {
-  return MachineRoot() + "/run";
+  return "run";
 }
 
 std::string FileName(std::u16string_view name) {
@@ -46,7 +47,12 @@ bool UsableName(std::u16string_view name) {
 }
 
 bool ReadState(std::u16string_view name, State& state) {
-  std::ifstream in(StateFile(name));
+  const int fd = OpenInMachine(StateFile(name), O_RDONLY, MachineFileKind::File);
+  if (fd < 0) return false;
+  char buffer[256];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  std::istringstream in(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0));
   std::string pid;
   if (!std::getline(in, pid, '\t')) return false;
   if (pid == "driver\n" || pid == "driver") {
@@ -59,28 +65,30 @@ bool ReadState(std::u16string_view name, State& state) {
 }
 
 bool WriteState(std::u16string_view name, const State& state) {
-  mkdir(RunFolder().c_str(), 0755);
-  mkdir(StateFolder().c_str(), 0755);
+  if (!MakeFolderInMachine(StateFolder())) return false;
   const std::string text = state.driver ? "driver\n" : std::to_string(state.pid) + "\t" + state.startTime + "\n";
-  const std::string path = StateFile(name);
   // Written beside the folder, so that the folder only ever holds whole states.
   const std::string temporary = RunFolder() + "/service-" + FileName(name) + "." + std::to_string(getpid());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = OpenInMachine(temporary, O_WRONLY | O_CREAT | O_TRUNC, MachineFileKind::File);
   if (fd < 0) return false;
   const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(fd);
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
+  if (written && RenameInMachine(temporary, StateFile(name))) return true;
+  RemoveInMachine(temporary);
   return false;
 }
 
 bool IsLive(const State& state) {
-  return state.driver || ProcessStartTime(state.pid) == state.startTime;
+  return state.driver || IsMachineProcess(state.pid, state.startTime);
+}
+
+bool HasEnded(const State& state) {
+  return !state.driver && ProcessStartTime(state.pid) != state.startTime;
 }
 
 ManagerLock::ManagerLock() {
-  mkdir(RunFolder().c_str(), 0755);
-  fd_ = open((RunFolder() + "/services.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  MakeFolderInMachine(RunFolder());
+  fd_ = OpenInMachine(RunFolder() + "/services.lock", O_RDWR | O_CREAT, MachineFileKind::File);
   if (fd_ >= 0) {
     while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }

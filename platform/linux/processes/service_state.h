@@ -8,7 +8,8 @@
 
 namespace winhost::services {
 
-// <root>/run/services/<NAME>, <root>/run/service-control/<NAME>: the name upper-cased, UTF-8.
+// run/services/<NAME>, run/service-control/<NAME> below the machine's root (machine_files.h): the name
+// upper-cased, UTF-8.
 std::string StateFile(std::u16string_view name);
 std::string ControlFile(std::u16string_view name);
 std::string StateFolder();
@@ -28,8 +29,11 @@ struct State {
 bool ReadState(std::u16string_view name, State& state);
 // Writes the state whole (a temporary file renamed into place); false when it cannot.
 bool WriteState(std::u16string_view name, const State& state);
-// Whether the recorded state is current: a driver, or a process that still lives.
+// Whether the recorded state is current: a driver, or a process of this machine that still lives.
 bool IsLive(const State& state);
+// Whether the state names a process that has ended (stale state this machine left, to be pruned);
+// false for a driver and for a living process, of this machine or not.
+bool HasEnded(const State& state);
 
 // The exclusive lock of <root>/run/services.lock, held while it lives: starts, stops and the pruning
 // of stale state are serialised. The service's own side never takes it.

@@ -2,6 +2,7 @@
 // of the machine and stopping it.
 #include <windows.h>
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 #include <winhost/machine_environment.h>
 #include <winhost/processes.h>
 #include <winhost/services.h>
@@ -76,11 +77,12 @@ class Key {
 bool RunningLocked(std::u16string_view name, State* found = nullptr) {
   State state;
   if (!ReadState(name, state)) return false;
-  if (!IsLive(state)) {
-    unlink(StateFile(name).c_str());
-    unlink(ControlFile(name).c_str());
+  if (HasEnded(state)) {
+    RemoveInMachine(StateFile(name));
+    RemoveInMachine(ControlFile(name));
     return false;
   }
+  if (!IsLive(state)) return false;  // names a process of the host: not a service of this machine
   if (found) *found = state;
   return true;
 }
@@ -113,7 +115,7 @@ DWORD StartProgram(std::u16string_view name, const ServiceConfig& config) {
   const std::string expanded = ExpandVariables(MachineEnvironment(Settings().x64), utf16::ToUtf8(config.imagePath));
   std::u16string line = utf16::FromUtf8(expanded);
   if (!NamesProgramOnDrive(line)) return ERROR_PATH_NOT_FOUND;
-  unlink(ControlFile(name).c_str());
+  RemoveInMachine(ControlFile(name));
   ProcessOptions options;
   options.service = true;
   options.variables = {"WINHOST_SERVICE=" + utf16::ToUtf8(name)};
@@ -180,7 +182,10 @@ std::vector<std::u16string> RunningServices() {
   std::vector<std::u16string> names;
   if (MachineRoot().empty()) return names;
   ManagerLock lock;
-  if (DIR* dir = opendir(StateFolder().c_str())) {
+  const int folder = OpenInMachine(StateFolder(), O_RDONLY, MachineFileKind::Folder);
+  DIR* dir = folder >= 0 ? fdopendir(folder) : nullptr;
+  if (!dir && folder >= 0) close(folder);
+  if (dir) {
     while (const dirent* entry = readdir(dir)) {
       const std::u16string name = utf16::FromUtf8(entry->d_name);
       if (UsableName(name) && RunningLocked(name)) names.push_back(name);
@@ -213,7 +218,7 @@ DWORD StopMachineService(std::u16string_view name) {
   State state;
   if (!RunningLocked(name, &state)) return ERROR_SERVICE_NOT_ACTIVE;
   if (!state.driver) {
-    const int control = open(ControlFile(name).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int control = OpenInMachine(ControlFile(name), O_WRONLY | O_NONBLOCK, MachineFileKind::Fifo);
     if (control < 0) return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;  // nobody listens
     static constexpr char kStop[] = "stop\n";
     const bool sent = write(control, kStop, sizeof kStop - 1) == static_cast<ssize_t>(sizeof kStop - 1);
@@ -221,9 +226,9 @@ DWORD StopMachineService(std::u16string_view name) {
     if (!sent) return ERROR_SERVICE_CANNOT_ACCEPT_CTRL;
     if (!AwaitEnd(state)) return ERROR_SERVICE_REQUEST_TIMEOUT;
     RemoveProcessEntry(state.pid);
-    unlink(ControlFile(name).c_str());
+    RemoveInMachine(ControlFile(name));
   }
-  unlink(StateFile(name).c_str());
+  RemoveInMachine(StateFile(name));
   Journal("service-stop", utf16::ToUtf8(name));
   return ERROR_SUCCESS;
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <winhost/machine_files.h>
+
 namespace winhost::registry {
 namespace {
 
@@ -28,9 +30,20 @@ off_t SizeOf(const std::string& path) {
 }  // namespace
 
 std::string CheckDatabaseFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened below its folder as every file of a machine is: SQLite then opens the same name, refusing a
+  // link itself (SQLITE_OPEN_NOFOLLOW), and so do its journals, checked here too.
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (const char* journal : {"-wal", "-shm"}) {
+    const int fd = OpenBelow(folder, name + journal, O_PATH, MachineFileKind::File);
+    if (fd >= 0) close(fd);
+    else if (errno != ENOENT)
+      return MachineFileProblem("registry.db" + std::string(journal), errno, MachineFileKind::File);
+  }
+  const int fd = OpenBelow(folder, name, O_RDONLY, MachineFileKind::File);
   if (fd < 0) {
-    return errno == ENOENT ? "registry.db is missing" : "cannot open registry.db: " + std::string(std::strerror(errno));
+    return errno == ENOENT ? "registry.db is missing" : MachineFileProblem("registry.db", errno, MachineFileKind::File);
   }
   struct stat st;
   unsigned char header[100];

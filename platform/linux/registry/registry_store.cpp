@@ -171,7 +171,7 @@ CurrentStore& TheStore() {
 // Opens a database with the settings every connection uses.
 sqlite3* Connect(const std::string& path, int flags) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return nullptr;
   }
@@ -353,7 +353,16 @@ void Store::Execute(const char* sql) {
 
 LONG Store::Transact(Mode mode, const std::function<LONG()>& body) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (outer_) return InSavepoint(body);
+  // The busy handler waits within one attempt; all attempts together wait no longer than it would once.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   for (int attempt = 0;; ++attempt) {
+    if (attempt > 0) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return Busy();
+      sqlite3_busy_timeout(db_, static_cast<int>(left.count()));
+    }
     try {
       Execute(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
       const LONG result = body();
@@ -364,13 +373,66 @@ LONG Store::Transact(Mode mode, const std::function<LONG()>& body) {
       lastError_ = e.code;
       const int primary = e.code & 0xFF;
       if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return ERROR_REGISTRY_CORRUPT;
-      if (!IsBusy(e.code) || attempt == kAttempts) return ERROR_REGISTRY_IO_FAILED;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1 + attempt));
+      if (!IsBusy(e.code)) return ERROR_REGISTRY_IO_FAILED;
+      if (std::chrono::steady_clock::now() >= deadline) return Busy();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1 + std::min(attempt, 20)));
     } catch (const std::bad_alloc&) {
       if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return ERROR_NOT_ENOUGH_MEMORY;
     }
   }
+}
+
+LONG Store::InSavepoint(const std::function<LONG()>& body) {
+  try {
+    Execute("SAVEPOINT call");
+    const LONG result = body();
+    if (result != ERROR_SUCCESS) Execute("ROLLBACK TO call");
+    Execute("RELEASE call");
+    return result;
+  } catch (const DbError& e) {
+    sqlite3_exec(db_, "ROLLBACK TO call", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE call", nullptr, nullptr, nullptr);
+    lastError_ = e.code;
+    const int primary = e.code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? ERROR_REGISTRY_CORRUPT : ERROR_REGISTRY_IO_FAILED;
+  } catch (const std::bad_alloc&) {
+    sqlite3_exec(db_, "ROLLBACK TO call", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE call", nullptr, nullptr, nullptr);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+LONG Store::BeginOuter() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (outer_) return ERROR_INVALID_FUNCTION;
+  try {
+    Execute("BEGIN IMMEDIATE");  // the busy handler waits for another writer, as long as for one call
+  } catch (const DbError& e) {
+    lastError_ = e.code;
+    return IsBusy(e.code) ? Busy() : ERROR_REGISTRY_IO_FAILED;
+  }
+  outer_ = true;
+  return ERROR_SUCCESS;
+}
+
+LONG Store::EndOuter(bool commit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!outer_) return ERROR_INVALID_FUNCTION;
+  outer_ = false;
+  if (commit && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return ERROR_SUCCESS;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return commit ? ERROR_REGISTRY_IO_FAILED : ERROR_SUCCESS;
+}
+
+LONG Store::Busy() {
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  static std::once_flag said;
+  std::call_once(said, [] {
+    std::fprintf(stderr, "winhost: the registry of machine %s is busy: another process has held it for %d s\n",
+                 MachineRoot().c_str(), kBusyTimeoutMs / 1000);
+  });
+  return ERROR_BUSY;
 }
 
 KeyId Store::FindChild(KeyId parent, std::u16string_view name) {
@@ -554,6 +616,16 @@ bool CheckRegistry(const std::string& path, bool thorough, std::string* problem)
 
 void CloseRegistry() {
   registry::Store::CloseCurrent();
+}
+
+LONG BeginRegistryTransaction() {
+  registry::Store* store = registry::Store::Current();
+  return store ? store->BeginOuter() : registry::Store::Unavailable();
+}
+
+LONG EndRegistryTransaction(bool commit) {
+  registry::Store* store = registry::Store::Current();
+  return store ? store->EndOuter(commit) : registry::Store::Unavailable();
 }
 
 }  // namespace winhost

@@ -78,6 +78,11 @@ class Store {
   // `body` rolls the transaction back. Calls from several threads are serialised.
   LONG Transact(Mode mode, const std::function<LONG()>& body);
 
+  // One transaction around every call from Begin to End (winhost/registry.h): each Transact inside it
+  // is a savepoint, undone alone when it fails; End commits or rolls back the whole.
+  LONG BeginOuter();
+  LONG EndOuter(bool commit);
+
   // The following are used inside Transact only; database failures throw to it.
   KeyId FindChild(KeyId parent, std::u16string_view name);
   KeyId CreateChild(KeyId parent, std::u16string_view name);
@@ -110,8 +115,12 @@ class Store {
   bool InWalMode();
   // What is wrong with the open database's content, or empty.
   std::string Validate(bool thorough);
+  // Says once that another process holds the database, and gives ERROR_BUSY.
+  LONG Busy();
+  LONG InSavepoint(const std::function<LONG()>& body);
 
   sqlite3* db_;
+  bool outer_ = false;  // between BeginOuter and EndOuter
   int lastError_ = 0;                                          // SQLite's code of the last failed transaction
   std::unordered_map<const char*, sqlite3_stmt*> statements_;  // keyed by the SQL literal
   std::mutex mutex_;

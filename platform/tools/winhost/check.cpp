@@ -7,6 +7,7 @@
 #include <winhost/windows_releases.h>
 
 #include "cli.h"
+#include "machine_folder_check.h"
 
 namespace winhost::tool {
 namespace {
@@ -15,9 +16,11 @@ const char kHelp[] =
     "usage: winhost check DIR\n"
     "\n"
     "Checks the machine in DIR without changing it: its settings (machine.conf), its registry\n"
-    "(registry.db: the file, its schema and SQLite's full integrity check) and its drive C:. Prints a\n"
-    "line for each and exits with 0 when the machine is sound, 1 when it is damaged, 2 when DIR is\n"
-    "no machine at all.\n";
+    "(registry.db: the file, its schema and SQLite's full integrity check), the folder itself (no\n"
+    "symbolic links where the machine keeps its files, each file of the kind it must be, records of\n"
+    "run/ naming only processes of this machine, drives naming only optical host drives) and its drive\n"
+    "C:. Prints a line for each and exits with 0 when the machine is sound, 1 when it is damaged, 2 when\n"
+    "DIR is no machine at all.\n";
 
 int Check(const Args& given) {
   const Args args = Arguments(given, {}).AllWords();
@@ -44,8 +47,12 @@ int Check(const Args& given) {
     std::printf("registry.db: damaged: %s\n", problem.c_str());
     sound = false;
   }
+  const std::vector<std::string> problems = MachineFolderProblems(dir);
+  for (const std::string& problem : problems) std::printf("machine folder: damaged: %s\n", problem.c_str());
+  if (problems.empty()) std::printf("machine folder: no links, every file of its kind, every record its own\n");
+  sound = sound && problems.empty();
   std::error_code error;
-  if (std::filesystem::is_directory(dir + "/drives/c", error)) {
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(dir + "/drives/c", error))) {
     std::printf("drive C: drives/c\n");
   } else {
     std::printf("drive C: damaged: drives/c is missing\n");

@@ -1,18 +1,22 @@
 // winhost drive DIR add: a new CD/DVD drive of the machine, made in a folder of its own under a
 // temporary name and put in place whole.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include <winhost/machine.h>
+#include <winhost/machine_files.h>
 
+#include "devices/optical_device.h"
 #include "drive_tool.h"
 
 namespace winhost::tool {
@@ -53,30 +57,119 @@ std::vector<uint16_t> ListOption(const std::string& name, const std::string& val
   return list;
 }
 
-// Copies the content into the medium image, leaving runs of zeros as holes; its size in bytes.
-bool CopyContent(const std::string& from, const std::string& to, uint64_t* size, std::string* error) {
-  std::ifstream in(from, std::ios::binary);
-  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (!in || fd < 0) {
+// A fault script is a few lines; a larger file is no fault script.
+constexpr off_t kFaultScriptLimit = 1 << 20;
+
+// The signals that end the tool; held back while a drive is made, so that an interrupted addition
+// first removes what it made and then ends by the signal.
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+bool EndingSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    if (sigismember(&pending, signal)) return true;
+  }
+  return false;
+}
+
+struct ContentCloser {
+  int fd;
+  ~ContentCloser() {
     if (fd >= 0) close(fd);
-    *error = "cannot read " + from;
+  }
+};
+
+// Holds back the ending signals while it lives; one that came meanwhile ends the tool when it goes.
+class SignalHold {
+ public:
+  SignalHold() {
+    const sigset_t ending = EndingSignals();
+    sigprocmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Opens a file the person names (--content, --faults) for reading: a regular file only, as a FIFO
+// or a device would block or never end. -1 with *error set otherwise; *size is its size.
+int OpenGivenFile(const std::string& path, off_t* size, std::string* error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    *error = path + " is not a regular file";
+    return -1;
+  }
+  *size = st.st_size;
+  return fd;
+}
+
+// Copies the content into the medium image, leaving runs of zeros as holes; its size in bytes.
+bool CopyContent(int in, const std::string& from, const std::string& to, uint64_t* size, std::string* error) {
+  const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = "cannot make " + to;
     return false;
   }
   std::vector<char> chunk(1 << 20);
   uint64_t offset = 0;
   bool ok = true;
-  while (ok && in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const std::size_t n = static_cast<std::size_t>(in.gcount());
+  for (;;) {
+    if (EndingSignalPending()) {
+      ok = false;
+      *error = "interrupted while copying " + from;
+      break;
+    }
+    const ssize_t got = read(in, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    const std::size_t n = static_cast<std::size_t>(got);
     const bool zeros =
         std::all_of(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c == 0; });
-    if (n && !zeros) ok = pwrite(fd, chunk.data(), n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+    if (n && !zeros && pwrite(fd, chunk.data(), n, static_cast<off_t>(offset)) != static_cast<ssize_t>(n)) {
+      ok = false;
+      break;
+    }
     offset += n;
   }
-  ok = ok && in.eof() && ftruncate(fd, static_cast<off_t>(offset)) == 0;
+  ok = ok && ftruncate(fd, static_cast<off_t>(offset)) == 0;
   ok = close(fd) == 0 && ok;
-  if (!ok) *error = "cannot copy " + from + " into the drive";
+  if (!ok && error->empty()) *error = "cannot copy " + from + " into the drive";
   *size = offset;
+  return ok;
+}
+
+// The fault script the person names, read whole only when it is a regular file of a fault script's size.
+bool ReadFaultScript(const std::string& path, std::string* text, std::string* error) {
+  off_t size = 0;
+  const int fd = OpenGivenFile(path, &size, error);
+  if (fd < 0) return false;
+  bool ok = size <= kFaultScriptLimit;
+  if (!ok) *error = path + " is larger than a fault script can be (" + std::to_string(kFaultScriptLimit) + " bytes)";
+  text->resize(ok ? static_cast<size_t>(size) : 0);
+  if (ok && pread(fd, text->data(), text->size(), 0) != static_cast<ssize_t>(text->size())) {
+    ok = false;
+    *error = "cannot read " + path;
+  }
+  close(fd);
   return ok;
 }
 
@@ -176,14 +269,25 @@ int DriveAdd(const Args& given) {
   mmc::FaultScript faults;
   std::string faultText;
   if (!faultsFile.empty()) {
-    std::ifstream in(faultsFile);
-    if (!in) return Fail("drive: cannot read " + faultsFile);
-    std::ostringstream s;
-    s << in.rdbuf();
-    faultText = s.str();
     std::string why;
+    if (!ReadFaultScript(faultsFile, &faultText, &why)) return Fail("drive: " + why);
     auto parsed = mmc::ParseFaultScript(faultText, &why);
     if (!parsed) throw UsageError{faultsFile + ": " + why};
+  }
+
+  if (hasDevice) {
+    if (const std::string problem = devices::OpticalDriveProblem(config.hostDevice); !problem.empty())
+      return Fail("drive: --device " + config.hostDevice + " " + problem);
+  }
+  off_t contentSize = 0;
+  std::string error;
+  const int contentFd = content.empty() ? -1 : OpenGivenFile(content, &contentSize, &error);
+  if (!content.empty() && contentFd < 0) return Fail("drive: " + error);
+  const ContentCloser closeContent{contentFd};
+  const uint64_t contentBlocks = (static_cast<uint64_t>(contentSize) + mmc::kBlockSize - 1) / mmc::kBlockSize;
+  if (type && contentBlocks > type->capacity) {  // told before a byte of it is read
+    return Fail("drive: " + content + " (" + std::to_string(contentBlocks) + " blocks) does not fit on a " +
+                type->name + " (" + std::to_string(type->capacity) + " blocks)");
   }
 
   const std::string root = MachineRoot();
@@ -197,10 +301,12 @@ int DriveAdd(const Args& given) {
   config.deviceNumber = FreeDeviceNumber();
   config.serial = "WH" + std::to_string(1000000000 + config.deviceNumber);
 
-  // Everything is made in a partial folder first; a failure leaves no drive behind.
+  // Everything is made in a partial folder first; a failure, or a signal to end, leaves no drive behind.
+  if (!MakeFolderInMachine("recorders"))
+    return Fail("drive: " + MachineFileProblem("recorders", errno, MachineFileKind::Folder));
   const std::string partial = root + "/recorders/." + std::string(1, lower) + ".partial";
+  const SignalHold hold;
   fs::remove_all(partial, ec);
-  std::string error;
   const auto failed = [&](const std::string& why) {
     fs::remove_all(partial, ec);
     return Fail("drive: " + why);
@@ -214,12 +320,10 @@ int DriveAdd(const Args& given) {
   }
   if (!hasDevice) {
     uint64_t bytes = 0;
-    if (!content.empty() && !CopyContent(content, partial + "/medium.img", &bytes, &error)) return failed(error);
+    if (contentFd >= 0 && !CopyContent(contentFd, content, partial + "/medium.img", &bytes, &error))
+      return failed(error);
     const uint64_t blocks = (bytes + mmc::kBlockSize - 1) / mmc::kBlockSize;
-    if (type && blocks > type->capacity) {
-      return failed(content + " (" + std::to_string(blocks) + " blocks) does not fit on a " + type->name + " (" +
-                    std::to_string(type->capacity) + " blocks)");
-    }
+    if (type && blocks > type->capacity) return failed(content + " grew while it was copied");
     auto session = devices::DriveSession::Open(partial, &error);
     if (!session) return failed(error);
     mmc::DriveState& s = session->state().drive;
@@ -230,6 +334,7 @@ int DriveAdd(const Args& given) {
     if (!session->Save()) return failed("cannot write " + partial + "/state");
   }
   fs::remove(partial + "/lock", ec);
+  if (EndingSignalPending()) return failed("interrupted");
   fs::rename(partial, folder, ec);
   if (ec) return failed("cannot make " + folder + ": " + ec.message());
   Journal("drive-add", std::string(1, letter) + ": " + (hasDevice ? config.hostDevice : profile + " " + state));

@@ -1,6 +1,7 @@
 // winhost run: runs a program inside a machine.
 #include <windows.h>
 #include <winhost/cmdline.h>
+#include <winhost/confinement.h>
 #include <winhost/machine.h>
 #include <winhost/paths.h>
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ const char kHelp[] =
     "lines, so that the program receives every argument exactly as given. Everything after -- is\n"
     "passed on as it stands, -h and --help included.\n"
     "\n"
+    "Outside the machine's drives the program and the programs it starts reach only the host paths\n"
+    "named after -- (files and folders and what lies below them; for a host PROGRAM, its folder), those\n"
+    "listed in WINHOST_HOST_PATHS (':'-separated) and the folder for temporary files (TMPDIR, else\n"
+    "/tmp): a path the machine's registry or files hold reaches nothing else of the host.\n"
+    "\n"
     "  --64                 run PROGRAM as a 64-bit program (x64 machines only); otherwise its mark and\n"
     "                       its folder decide, as CreateProcessW decides\n"
     "  --cd WINDOWS-FOLDER  the program's current folder (default C:\\)\n"
@@ -40,6 +47,30 @@ const char kHelp[] =
     "An exit code above 255 is printed and the tool exits with 255. SIGINT, SIGTERM and SIGHUP are\n"
     "passed on to the program and the programs it started, as a console passes on Ctrl+C and its\n"
     "closing; the tool then ends by the same signal.\n";
+
+// The host paths on the program's command line: the folder of a host program, and the words that
+// name a host file or folder, or one to be made in a host folder. With those the person gave the
+// variable, and the host's folder for temporary files as the person's TMPDIR names it (/tmp without
+// one), where Linux programs such as udfimage make their scratch files, all the program may reach
+// outside the machine's drives (confinement.h); a switch such as /q names nothing and is left out.
+std::string HostPathsNamed(const std::vector<std::string>& words) {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string list = temporary && temporary[0] == '/' ? temporary : "/tmp";
+  if (const char* given = std::getenv(kHostPathsVariable)) list += std::string(":") + given;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!word.starts_with("/") || word.find(':') != std::string::npos) continue;
+    std::filesystem::path path = std::filesystem::path(word).lexically_normal();
+    // A host program's folder, where it finds the programs it starts first, as on Windows.
+    if (i == 0 && path.has_parent_path() && path.parent_path() != "/") path = path.parent_path();
+    std::error_code error;
+    const std::filesystem::path parent = path.parent_path();
+    if (!std::filesystem::exists(path, error) && (parent == "/" || !std::filesystem::is_directory(parent, error)))
+      continue;
+    list += ":" + path.string();
+  }
+  return list;
+}
 
 int Run(const Args& given) {
   const Arguments args(given, {{"--64"}, {"--cd", true}, {"--clock-speed", true}});
@@ -57,6 +88,7 @@ int Run(const Args& given) {
   }
   std::vector<std::u16string> program;
   for (const std::string& word : args.rest()) program.push_back(WideArgument(word));
+  setenv(kHostPathsVariable, HostPathsNamed(args.rest()).c_str(), 1);  // before anything maps a path
 
   EnterMachine(args.words()[0]);
   if (force64 && !Settings().x64) return Fail("run: --64 needs an x64 machine");
