@@ -4,7 +4,22 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+QString qtTranslationsFolder()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+}  // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -37,7 +52,19 @@ void Application::setLanguage(QString locale)
     // window, which re-sets its texts.
     if (current)
         removeTranslator(current);
+    delete qtTexts;  // its destructor takes it out of the application
+    qtTexts = nullptr;
     current = loaded.value(locale, nullptr);
     if (current)
         installTranslator(current);
+    // An empty catalogue chooses no language, for Qt's texts either.
+    if (!current || current->isEmpty())
+        return;
+    auto *texts = new QTranslator(this);
+    if (texts->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"), qtTranslationsFolder())) {
+        installTranslator(texts);
+        qtTexts = texts;
+    } else {
+        delete texts;
+    }
 }

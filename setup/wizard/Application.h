@@ -24,11 +24,12 @@ public:
     static Application *instance();
 
 public slots:
-    // Makes the catalogue of key `locale` the active translation; a key without a catalogue leaves
-    // the English source texts.
+    // Makes the catalogue of key `locale` the active translation, with Qt's own texts (its dialogs)
+    // in that language where Qt ships them; a key without a catalogue leaves the English source texts.
     void setLanguage(QString locale);
 
 private:
     QMap<QString, QTranslator *> loaded;  // owned by the application, as its children
     QTranslator *current = nullptr;
+    QTranslator *qtTexts = nullptr;  // Qt's base catalogue for the current language, when it has one
 };

@@ -1,8 +1,10 @@
 #include "InstallString.h"
 
-QStringList splitInstallString(const QString &stored)
+bool readInstallStringElements(const QString &stored, QStringList &elements)
 {
-    QString line = stored;
-    line.chop(2);  // the final apostrophe and blank
-    return line.split(QStringLiteral("' '"), Qt::KeepEmptyParts);
+    elements.clear();
+    if (stored.size() < 3 || !stored.startsWith(QLatin1Char('\'')) || !stored.endsWith(QLatin1String("' ")))
+        return false;
+    elements = stored.mid(1, stored.size() - 3).split(QStringLiteral("' '"), Qt::KeepEmptyParts);
+    return true;
 }

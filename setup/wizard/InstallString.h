@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The elements of a stored line: the final apostrophe and blank dropped, the rest split at every
-// "' '", empty pieces kept. The first element keeps the line's opening apostrophe.
-QStringList splitInstallString(const QString &stored);
+// The elements of a stored line, each without its apostrophes. A line that does not have the stored
+// form (it must begin with an apostrophe and end with an apostrophe and a blank) gives false and no
+// elements: cutting it blindly would change its last element.
+bool readInstallStringElements(const QString &stored, QStringList &elements);

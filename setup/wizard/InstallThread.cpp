@@ -4,14 +4,30 @@
 #include "EngineCalls.h"
 #include "WizardState.h"
 
+namespace {
+
+// One engine run; true when it completed.
+bool runEngine(const QStringList &args)
+{
+    const ArgumentVector command(args);
+    return runSetupCommand(command.argv(), command.argc()) == 0;
+}
+
+}  // namespace
+
 void InstallThread::run()
 {
     using namespace WizardState;
-    if (operation == QLatin1String("Modify")) {
-        const ArgumentVector removal({QStringLiteral("Setup.exe"), QStringLiteral("Uninstall"),
-                                      QStringLiteral("MODIFY=TRUE")});
-        runSetupCommand(removal.argv(), removal.argc());
+    bool removed = true;
+    if (operation == QLatin1String("Modify"))
+        removed = runEngine({QStringLiteral("Setup.exe"), QStringLiteral("Uninstall"), QStringLiteral("MODIFY=TRUE")});
+    if (runEngine(engineArgs)) {
+        outcome.kind = removed ? Outcome::Done : Outcome::Failed;
+        return;
     }
-    const ArgumentVector command(engineArgs);
-    runSetupCommand(command.argv(), command.argc());
+    if (operation != QLatin1String("Modify")) {
+        outcome.kind = Outcome::Failed;
+        return;
+    }
+    outcome.kind = runEngine(restoreArgs) ? Outcome::Restored : Outcome::NotRestored;
 }

@@ -16,6 +16,7 @@ namespace {
 QMutex runsMutex;
 QList<EngineRun> runs;
 std::atomic<bool> engineHeld = false;
+QList<int> results;  // guarded by runsMutex
 int restarts = 0;
 
 }  // namespace
@@ -35,13 +36,16 @@ int runSetupCommand(const char16_t *const *argv, int argc)
     EngineRun run{{}, QThread::currentThread() == QCoreApplication::instance()->thread()};
     for (int i = 0; i < argc; ++i)
         run.args << QString::fromUtf16(argv[i]);
+    int result = 0;
     {
         const QMutexLocker lock(&runsMutex);
         runs << run;
+        if (!results.isEmpty())
+            result = results.takeFirst();
     }
     while (engineHeld)
         QThread::msleep(2);
-    return 0;
+    return result;
 }
 
 void restartComputer()
@@ -60,6 +64,12 @@ void holdEngine(bool held)
     engineHeld = held;
 }
 
+void setEngineResults(const QList<int> &next)
+{
+    const QMutexLocker lock(&runsMutex);
+    results = next;
+}
+
 int restartRequests()
 {
     return restarts;
@@ -71,6 +81,7 @@ void resetFakeEngine()
     testWindows2000 = false;
     const QMutexLocker lock(&runsMutex);
     runs.clear();
+    results.clear();
     engineHeld = false;
     restarts = 0;
 }

@@ -19,8 +19,10 @@ struct EngineRun {
 QList<EngineRun> engineRuns();
 // While held, an engine run waits before it returns, as a long operation does.
 void holdEngine(bool held);
+// The results of the next engine runs, in order; a run beyond them returns 0.
+void setEngineResults(const QList<int> &results);
 // restartComputer calls so far.
 int restartRequests();
 
-// Back to no stored line, version 6.1, nothing recorded, the engine not held.
+// Back to no stored line, version 6.1, nothing recorded, the engine not held and every run returning 0.
 void resetFakeEngine();

@@ -94,7 +94,7 @@ void FrameTest::paths_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<bool>("chooseDiagnostics");  // as if checked on the features page
+    QTest::addColumn<bool>("chooseDiagnostics");  // checked on the features page
     QTest::addColumn<QList<int>>("path");
 
     const QString plain = R"('Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\X' )";
@@ -129,7 +129,7 @@ void FrameTest::paths()
     while (walked.size() < 8) {
         const int id = wizard.currentId();
         if (id == Id::FeaturesPageId && chooseDiagnostics)
-            WizardState::diagnosticsSelected = true;
+            QVERIFY(setFeature(wizard, "Diagnostic", true));
         if (id == Id::MWDiagEULAPageId)
             wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
         if (id == Id::ProgressPageId) {
@@ -175,7 +175,7 @@ void FrameTest::backFromSummary()
     choose(wizard, operation);
     while (wizard.currentId() != Id::InstallPageId) {
         if (wizard.currentId() == Id::FeaturesPageId && chooseDiagnostics)
-            WizardState::diagnosticsSelected = true;
+            QVERIFY(setFeature(wizard, "Diagnostic", true));
         if (wizard.currentId() == Id::MWDiagEULAPageId)
             wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
         QVERIFY(pressForward(wizard));
