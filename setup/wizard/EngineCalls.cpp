@@ -2,6 +2,7 @@
 #include "EngineCalls.h"
 
 #include "engine/setup_engine.h"
+#include "engine/version.h"
 
 static_assert(sizeof(WCHAR) == sizeof(char16_t), "the engine's strings are UTF-16");
 
@@ -12,6 +13,5 @@ int runSetupCommand(const char16_t *const *argv, int argc)
 
 bool isWindows2000()
 {
-    const lSystem system;
-    return system.MajorVersion() == 5 && system.MinorVersion() == 0;
+    return QueryWindowsVersion().IsWindows2000();
 }

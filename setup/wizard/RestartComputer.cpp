@@ -1,8 +1,7 @@
-// The restart offered on the last page. The wizard keeps its own copy of the shutdown request, with
-// report sites of its own (35, 36); the engine's power action has another.
+// The restart offered on the last page: the engine's shutdown request, with the wizard's own report
+// sites (35, 36); the engine's power action has others.
 #include "EngineCalls.h"
 
-#include "engine/lerror.h"
 #include "engine/power.h"
 
 namespace {
@@ -11,11 +10,7 @@ namespace {
 // the privilege could not be enabled, else the error of the refusal.
 DWORD ShutdownSystem(LPWSTR Machine, BOOL Force, DWORD Timeout, LPWSTR Message, BOOL restart)
 {
-    if (REPORT_FAILURE(ZeroExpected, 35, Enable_SE_SHUTDOWN_NAME()) != 0)
-        return DWORD(-1);
-    if (!REPORT_FAILURE(LastError, 36, InitiateSystemShutdown(Machine, Message, Timeout, Force, restart)))
-        return GetLastError();
-    return 0;
+    return RequestShutdown(35, 36, Machine, Force, Timeout, Message, restart);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
+#include "files.h"
+#include "log.h"
+#include "lproc.h"
 
 namespace {
 

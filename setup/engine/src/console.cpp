@@ -1,4 +1,4 @@
-#include "engine/console.h"
+#include "console.h"
 
 #include <utf16.h>
 

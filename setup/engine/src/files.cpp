@@ -1,9 +1,9 @@
-#include "engine/files.h"
+#include "files.h"
 
 #include <shlobj.h>
 
-#include "engine/lerror.h"
-#include "engine/log.h"
+#include "lerror.h"
+#include "log.h"
 
 bool PathExists(LPCWSTR Path)
 {

@@ -1,14 +1,15 @@
 // The install sequence around the component steps: the checks that may refuse the run, the
 // installation folder and the language, the clean-up of what earlier versions left, and the
 // components in their order.
-#include "engine/context.h"
-#include "engine/files.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
+#include "context.h"
+#include "files.h"
+#include "lerror.h"
+#include "log.h"
+#include "lproc.h"
+#include "engine/components.h"
 #include "engine/options.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "registry.h"
+#include "steps.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ const LPCWSTR EarlierProducts[] = {
 // The maker's image-management product, which shares the start-menu folder.
 const LPCWSTR StavecourtKey =
     WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{9E2C4A61-0D7B-4E35-8F14-C6B3D29A7E50}");
-
-const LPCWSTR Languages[] = {WSTR("de"), WSTR("en"),    WSTR("es"), WSTR("fr"),    WSTR("it"),   WSTR("ja"),
-                             WSTR("ko"), WSTR("pt-PT"), WSTR("tr"), WSTR("zh-CN"), WSTR("zh-TW")};
-
-// What OMIT= may name.
-const LPCWSTR OmitValues[] = {WSTR("AGENT"),      WSTR("CONSOLE"),  WSTR("DEFAULT"),     WSTR("DOCS"),
-                              WSTR("MOUNT"),      WSTR("SNAPSHOT"), WSTR("LUMENFALL"),   WSTR("PELLUCID"),
-                              WSTR("HOLLOWMERE"), WSTR("TIDEWRIT"), WSTR("DIAGNOSTICS"), WSTR("UNINSTALLER")};
 
 const LPCWSTR CompetingProductFound = WSTR("Acronis found.  Install aborted.  Use 'FORCE=yes' to override.");
 const LPCWSTR UnsupportedUpgrade = WSTR("Unsupported upgrade. Please uninstall existing version prior to continuing.");
@@ -75,8 +68,8 @@ bool SetupContext::CheckInstall()
     // An earlier installation keeps its folder. One whose entry names no folder installs where a new
     // one would: the work folder, where TargetDir starts, goes at the end of the run.
     if (!earlierFolder) {
-        const bool fits = HasOption(WSTR("TARGET"))
-                              ? Compose(TargetDir, {OptionValue})
+        const bool fits = Options.Target()
+                              ? Compose(TargetDir, {Options.Target()})
                               : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
         if (!fits) {
             lError::Report(WSTR("CREATE_DIRECTORY(TargetDir)"), GetLastError(), 156);
@@ -97,17 +90,16 @@ bool SetupContext::CheckInstall()
 // anything happens.
 bool SetupContext::CheckOptions()
 {
-    for (int i = 1; i < Argc; ++i) {
-        const WCHAR* const element[] = {Argv[0], Argv[i]};
+    for (LPCWSTR element : Options.OmitElements()) {
         WCHAR reason[MAX_BUF];
-        if (FindOption(2, element, WSTR("OMIT")) && !IsOneOf(OptionValue, OmitValues) &&
-            Compose(reason, {WSTR("Unknown component in "), Argv[i], WSTR(": nothing is omitted for it.")})) {
+        if (!FindComponentByOmitKey(OptionValueOf(element)) &&
+            Compose(reason, {WSTR("Unknown component in "), element, WSTR(": nothing is omitted for it.")})) {
             EchoToFile(reason, LogPath);
             lError::ReportValue(reason, -1, 90);
         }
     }
-    if (!HasOption(WSTR("LANG"))) return true;
-    const LPCWSTR language = OptionValue;
+    const LPCWSTR language = Options.Language();
+    if (!language) return true;
     WCHAR reason[MAX_BUF];
     if (!IsLanguageTag(language)) {
         // The value would become part of file names and command lines.
@@ -117,7 +109,7 @@ bool SetupContext::CheckOptions()
         Result = -1;
         return false;
     }
-    if (!IsOneOf(language, Languages) &&
+    if (!IsOneOf(language, ProductLanguages) &&
         Compose(reason, {WSTR("Unknown language in LANG="), language,
                          WSTR(": files that the components lack in that language are not installed.")})) {
         EchoToFile(reason, LogPath);
@@ -129,7 +121,7 @@ bool SetupContext::CheckOptions()
 // Another vendor's snapshot drivers and ours do not work together.
 bool SetupContext::CheckCompetingProduct()
 {
-    if (HasOption(WSTR("FORCE"), WSTR("Yes"))) return true;
+    if (Options.Force()) return true;
     for (LPCWSTR driver : {WSTR("\\snapman.sys"), WSTR("\\snman380.sys")}) {
         WCHAR path[MAX_BUF];
         if (!Compose(path, {DriverDir, driver})) continue;
@@ -176,7 +168,7 @@ bool SetupContext::FindEarlierInstallations()
 // country.
 void SetupContext::ChooseLanguage()
 {
-    if (HasOption(WSTR("LANG"))) return;
+    if (Options.Language()) return;
     WCHAR language[MAX_BUF] = {};
     WCHAR country[MAX_BUF] = {};
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, language, 16);
@@ -188,7 +180,7 @@ void SetupContext::ChooseLanguage()
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO3166CTRYNAME, country, 16);
         Compose(composed, {language, WSTR("-"), country});
     }
-    if (IsOneOf(composed, Languages))
+    if (IsOneOf(composed, ProductLanguages))
         Compose(Language, {composed});
     else
         Compose(Language, {portuguese ? WSTR("pt-PT") : chinese ? WSTR("zh-TW") : WSTR("en")});
@@ -201,12 +193,12 @@ bool SetupContext::BuildInstallLine()
     // With RESTART=now the line follows the restart command in the same buffer: the log and the stored
     // InstallString hold both.
     InstallLine[0] = 0;
-    bool fits = !HasOption(WSTR("RESTART"), WSTR("now")) || RestartCommand(InstallLine);
-    for (int i = 0; i < Argc && fits; ++i)
-        if (!IsSecretElement(Argv[i])) fits = Compose(InstallLine, {InstallLine, WSTR("'"), Argv[i], WSTR("' ")});
-    if (fits && !HasOption(WSTR("LANG")))
+    bool fits = !Options.RestartNow() || RestartCommand(InstallLine);
+    for (LPCWSTR element : Options.StoredElements())
+        if (fits) fits = Compose(InstallLine, {InstallLine, WSTR("'"), element, WSTR("' ")});
+    if (fits && !Options.Language())
         fits = Compose(InstallLine, {InstallLine, WSTR("'LANG="), Language, WSTR("' ")});
-    if (fits && !HasOption(WSTR("TARGET")))
+    if (fits && !Options.Target())
         fits = Compose(InstallLine, {InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
     if (fits) return true;
     InstallLine[0] = 0;
@@ -227,7 +219,7 @@ void SetupContext::DeleteEarlierEntries()
 // What the competing product, earlier versions and an earlier run left behind.
 void SetupContext::ClearEarlierFiles()
 {
-    if (HasOption(WSTR("FORCE"), WSTR("Yes"))) {
+    if (Options.Force()) {
         if (Exists(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"))) {
             SetDwordValue(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"), WSTR("Start"), 4);
             EchoToFile(WSTR("Acronis TrueImage component snapman.sys disabled."), LogPath);
@@ -287,6 +279,10 @@ void SetupContext::ClearEarlierFiles()
 
 void SetupContext::InstallComponents()
 {
-    for (const ComponentEntry& component : InstallOrder)
-        if (ShouldInstall(component, *this)) component.Install(*this);
+    for (const ComponentEntry& component : InstallOrder) {
+        if (!ShouldInstall(component, *this)) continue;
+        const lError::Watch step;
+        component.Install(*this);
+        if (step.Reported() && !failedComponent) failedComponent = component.Id;
+    }
 }

@@ -1,12 +1,12 @@
-#include "engine/lcomponent.h"
+#include "lcomponent.h"
 
-#include "engine/console.h"
-#include "engine/files.h"
-#include "engine/lerror.h"
-#include "engine/lfile.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/wbuf.h"
+#include "console.h"
+#include "files.h"
+#include "lerror.h"
+#include "lfile.h"
+#include "log.h"
+#include "lproc.h"
+#include "wbuf.h"
 
 unsigned lComponent::Extract(LPCWSTR Component)
 {

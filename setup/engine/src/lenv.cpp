@@ -1,4 +1,4 @@
-#include "engine/lenv.h"
+#include "lenv.h"
 
 #include <shlobj.h>
 

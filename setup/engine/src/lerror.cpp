@@ -1,10 +1,10 @@
-#include "engine/lerror.h"
+#include "lerror.h"
 
 #include <wprint.h>
 
 #include <cstring>
 
-#include "engine/console.h"
+#include "console.h"
 
 namespace {
 
@@ -22,6 +22,14 @@ public:
 private:
     DWORD saved;
 };
+
+// The innermost watch of this thread; each holds the one around it.
+thread_local lError::Watch* innermostWatch = nullptr;
+
+void NoteReport(int Site)
+{
+    for (lError::Watch* watch = innermostWatch; watch; watch = watch->Outer()) watch->Note(Site);
+}
 
 void WriteSiteAndExpression(LPCWSTR Expression, int Site)
 {
@@ -62,6 +70,7 @@ std::basic_string<WCHAR> lError::SourceText(const char* Source)
 void lError::Report(LPCWSTR Expression, DWORD Code, int Site)
 {
     LastErrorKeeper keep;
+    NoteReport(Site);
     LPWSTR message = 0;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, 0, Code,
@@ -79,7 +88,25 @@ void lError::Report(LPCWSTR Expression, DWORD Code, int Site)
 void lError::ReportValue(LPCWSTR Expression, long Value, int Site)
 {
     LastErrorKeeper keep;
+    NoteReport(Site);
     WriteSiteAndExpression(Expression, Site);
     WriteText(Stream::Err, utf16::Format(WSTR("%ld"), Value).c_str());
     WriteText(Stream::Err, "\r\n");
+}
+
+lError::Watch::Watch() : outer(innermostWatch)
+{
+    innermostWatch = this;
+}
+
+lError::Watch::~Watch()
+{
+    innermostWatch = outer;
+}
+
+void lError::Watch::Note(int Site)
+{
+    if (!first) first = Site;
+    last = Site;
+    ++count;
 }

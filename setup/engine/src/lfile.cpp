@@ -1,6 +1,6 @@
-#include "engine/lfile.h"
+#include "lfile.h"
 
-#include "engine/lerror.h"
+#include "lerror.h"
 
 bool lFile::Create(LPCWSTR Path, DWORD Disposition)
 {

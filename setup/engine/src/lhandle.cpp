@@ -1,6 +1,6 @@
-#include "engine/lhandle.h"
+#include "lhandle.h"
 
-#include "engine/lerror.h"
+#include "lerror.h"
 
 lHandle::~lHandle()
 {

@@ -1,8 +1,8 @@
-#include "engine/log.h"
+#include "log.h"
 
 #include <string>
 
-#include "engine/lproc.h"
+#include "lproc.h"
 
 WCHAR LogPath[MAX_BUF];
 WCHAR CommandLine[MAX_BUF];

@@ -1,9 +1,9 @@
-#include "engine/lproc.h"
+#include "lproc.h"
 
 #include <vector>
 
-#include "engine/lerror.h"
-#include "engine/lhandle.h"
+#include "lerror.h"
+#include "lhandle.h"
 
 unsigned lProc::Start(LPCWSTR CommandLine, DWORD Timeout, WORD ShowWindow)
 {

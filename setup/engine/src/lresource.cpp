@@ -1,4 +1,4 @@
-#include "engine/lcomponent.h"
+#include "lcomponent.h"
 
 LPVOID lResource::Find(LPCWSTR Name, LPCWSTR Type, DWORD* Size)
 {

@@ -1,6 +1,6 @@
-#include "engine/lsystem.h"
+#include "lsystem.h"
 
-#include "engine/console.h"
+#include "console.h"
 
 lSystem::lSystem() : lHModule(WSTR("kernel32"))
 {

@@ -1,12 +1,18 @@
 #include "engine/options.h"
 
-#include "engine/wbuf.h"
+#include "wbuf.h"
 
 LPCWSTR OptionValue = WSTR("");
 
-namespace {
+bool MatchesOption(LPCWSTR Element, LPCWSTR Name)
+{
+    const utf16::View element(Element);
+    const utf16::View name(Name);
+    const size_t n = element.size() < name.size() ? element.size() : name.size();
+    return utf16::EqualIgnoreCase(element.substr(0, n), name.substr(0, n));
+}
 
-LPCWSTR ValueOf(LPCWSTR Element)
+LPCWSTR OptionValueOf(LPCWSTR Element)
 {
     LPCWSTR value = 0;
     for (LPCWSTR p = Element; *p; ++p)
@@ -14,23 +20,22 @@ LPCWSTR ValueOf(LPCWSTR Element)
     return value ? value : Element + utf16::Length(Element);
 }
 
-}  // namespace
-
-bool FindOption(int Argc, const WCHAR* const* Argv, LPCWSTR Name, LPCWSTR Expected)
+bool MatchesOptionValue(LPCWSTR Element, LPCWSTR Name, LPCWSTR Value)
 {
-    const utf16::View name(Name);
-    for (int i = 1; i < Argc; ++i) {
-        const utf16::View element(Argv[i]);
-        const size_t n = element.size() < name.size() ? element.size() : name.size();
-        if (!utf16::EqualIgnoreCase(element.substr(0, n), name.substr(0, n))) continue;
-        OptionValue = ValueOf(Argv[i]);
-        if (!Expected || utf16::EqualIgnoreCase(OptionValue, Expected)) return true;
-    }
-    return false;
+    return MatchesOption(Element, Name) && utf16::EqualIgnoreCase(OptionValueOf(Element), Value);
 }
 
 bool IsSecretElement(LPCWSTR Element)
 {
-    const utf16::View element(Element);
-    return element.size() >= 5 && utf16::EqualIgnoreCase(element.substr(0, 5), WSTR("PWORD"));
+    return MatchesOption(Element, WSTR("PWORD"));
+}
+
+bool FindOption(int Argc, const WCHAR* const* Argv, LPCWSTR Name, LPCWSTR Expected)
+{
+    for (int i = 1; i < Argc; ++i) {
+        if (!MatchesOption(Argv[i], Name)) continue;
+        OptionValue = OptionValueOf(Argv[i]);
+        if (!Expected || utf16::EqualIgnoreCase(OptionValue, Expected)) return true;
+    }
+    return false;
 }

@@ -1,7 +1,7 @@
 #include "engine/power.h"
 
-#include "engine/lerror.h"
-#include "engine/lhandle.h"
+#include "lerror.h"
+#include "lhandle.h"
 
 namespace {
 
@@ -28,5 +28,15 @@ DWORD Enable_SE_SHUTDOWN_NAME()
         return GetLastError();
     // A partial assignment succeeds as a call: only the last error tells that the account lacks the privilege.
     if (!REPORT_FAILURE(LastError, 75, 0 == GetLastError())) return GetLastError();
+    return 0;
+}
+
+// The privilege first, then the request; the report sites name the caller.
+DWORD RequestShutdown(int PrivilegeSite, int RequestSite, LPWSTR Machine, BOOL Force, DWORD Timeout, LPWSTR Message,
+                      BOOL restart)
+{
+    if (REPORT_FAILURE(ZeroExpected, PrivilegeSite, Enable_SE_SHUTDOWN_NAME()) != 0) return DWORD(-1);
+    if (!REPORT_FAILURE(LastError, RequestSite, InitiateSystemShutdown(Machine, Message, Timeout, Force, restart)))
+        return GetLastError();
     return 0;
 }

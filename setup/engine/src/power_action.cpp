@@ -1,11 +1,11 @@
 // The power action at the end of a run (POWER=reboot, POWER=shutdown), the restart at once that repeats
 // the run afterwards (RESTART=now), and the engine's shutdown request behind both.
-#include "engine/context.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
+#include "context.h"
+#include "lerror.h"
+#include "log.h"
 #include "engine/power.h"
-#include "engine/registry.h"
-#include "engine/shutdown.h"
+#include "registry.h"
+#include "shutdown.h"
 
 #include <string>
 
@@ -13,23 +13,14 @@ namespace {
 
 const LPCWSTR RunOnceKey = WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
 
-// The privilege first, then the request; the report sites name the caller.
-DWORD RequestShutdown(int PrivilegeSite, int RequestSite, LPWSTR Machine, BOOL Force, DWORD Timeout, LPWSTR Message,
-                      BOOL restart)
-{
-    if (REPORT_FAILURE(ZeroExpected, PrivilegeSite, Enable_SE_SHUTDOWN_NAME()) != 0) return DWORD(-1);
-    if (!REPORT_FAILURE(LastError, RequestSite, InitiateSystemShutdown(Machine, Message, Timeout, Force, restart)))
-        return GetLastError();
-    return 0;
-}
-
 // An element as the next start splits it back out of a command line: as it is, unless blanks, tabs or
 // quotation marks would split or change it (a folder with a blank in TARGET=, say); then quoted by
-// the rules of CommandLineToArgvW.
+// the rules of CommandLineToArgvW. An element with an apostrophe is quoted too, so that the stored
+// line's reader tells the restart command from the quoted elements behind it.
 std::basic_string<WCHAR> CommandLineElement(LPCWSTR Element)
 {
     const std::basic_string<WCHAR> element(Element);
-    if (!element.empty() && element.find_first_of(WSTR(" \t\"")) == std::basic_string<WCHAR>::npos) return element;
+    if (!element.empty() && element.find_first_of(WSTR(" \t\"'")) == std::basic_string<WCHAR>::npos) return element;
     std::basic_string<WCHAR> quoted(1, WCHAR('"'));
     size_t backslashes = 0;
     for (WCHAR c : element) {
@@ -67,11 +58,8 @@ bool SetupContext::RestartCommand(LPWSTR Buffer) const
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    for (int i = 1; i < Argc; ++i) {
-        const utf16::View element(Argv[i]);
-        if (element.size() >= 7 && utf16::EqualIgnoreCase(element.substr(0, 7), WSTR("RESTART"))) continue;
-        if (!Compose(Buffer, {Buffer, CommandLineElement(Argv[i]).c_str(), WSTR(" ")})) return false;
-    }
+    for (LPCWSTR element : Options.RestartElements())
+        if (!Compose(Buffer, {Buffer, CommandLineElement(element).c_str(), WSTR(" ")})) return false;
     return true;
 }
 
@@ -79,7 +67,7 @@ bool SetupContext::RestartCommand(LPWSTR Buffer) const
 // machine restarts at once. The run goes on meanwhile.
 void SetupContext::RestartNow()
 {
-    if (!HasOption(WSTR("RESTART"), WSTR("now"))) return;
+    if (!Options.RestartNow()) return;
     WCHAR command[MAX_BUF];
     // A command that does not fit is not stored shortened: nothing repeats the run then.
     if (REPORT_FAILURE(LastError, 167, RestartCommand(command))) {
@@ -92,6 +80,6 @@ void SetupContext::RestartNow()
 // POWER=reboot and POWER=shutdown, each on its own; both given: the restart is asked for first.
 void SetupContext::ApplyPower()
 {
-    if (HasOption(WSTR("POWER"), WSTR("reboot"))) RequestShutdown(35, 36, 0, FALSE, 0, 0, TRUE);
-    if (HasOption(WSTR("POWER"), WSTR("shutdown"))) RequestShutdown(35, 36, 0, FALSE, 0, 0, FALSE);
+    if (Options.Reboot()) RequestShutdown(35, 36, 0, FALSE, 0, 0, TRUE);
+    if (Options.Shutdown()) RequestShutdown(35, 36, 0, FALSE, 0, 0, FALSE);
 }

@@ -1,13 +1,13 @@
 // The preparation that every command shares: the run's folders. A failure is reported, its error
 // becomes the result, and the run ends; a folder whose path would not fit is reported with the step
 // that makes it.
-#include "engine/context.h"
-#include "engine/files.h"
-#include "engine/lenv.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
+#include "context.h"
+#include "files.h"
+#include "lenv.h"
+#include "lerror.h"
+#include "log.h"
+#include "lproc.h"
+#include "registry.h"
 
 bool SetupContext::Prepare()
 {

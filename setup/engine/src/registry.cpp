@@ -1,9 +1,9 @@
-#include "engine/registry.h"
+#include "registry.h"
 
 #include <shlwapi.h>
 
-#include "engine/lerror.h"
-#include "engine/wbuf.h"
+#include "lerror.h"
+#include "wbuf.h"
 
 namespace {
 

@@ -1,15 +1,20 @@
 // The engine's entry and the skeleton of a run; the preparation, the sequences and the component
 // steps live in files of their own.
-#include "engine/context.h"
-#include "engine/files.h"
-#include "engine/lcomponent.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/options.h"
+#include "context.h"
+#include "files.h"
+#include "lcomponent.h"
+#include "lerror.h"
+#include "log.h"
+#include "lproc.h"
 #include "engine/setup_engine.h"
 
 int RunSetupCommand(const WCHAR* const* Argv, int Argc)
+{
+    RunOutcome outcome;
+    return RunSetupCommand(Argv, Argc, outcome);
+}
+
+int RunSetupCommand(const WCHAR* const* Argv, int Argc, RunOutcome& Outcome)
 {
     static const struct {
         LPCWSTR word;
@@ -24,20 +29,17 @@ int RunSetupCommand(const WCHAR* const* Argv, int Argc)
     for (const auto& entry : commands) {
         if (Argc < 2 || !utf16::EqualIgnoreCase(Argv[1], entry.word)) continue;
         SetupContext context(entry.command, Argv, Argc);
-        return context.Run();
+        Outcome = context.Run();
+        return Outcome.Result;
     }
     PrintHelp();
+    Outcome = {RunOutcome::Kind::Refused, -1, 0, nullptr};
     return -1;
-}
-
-bool SetupContext::HasOption(LPCWSTR Name, LPCWSTR Expected) const
-{
-    return FindOption(Argc, Argv, Name, Expected);
 }
 
 LPCWSTR SetupContext::StepLanguage() const
 {
-    return HasOption(WSTR("LANG")) ? OptionValue : Language;
+    return Options.Language() ? Options.Language() : Language;
 }
 
 void SetupContext::Unpack(LPCWSTR Id)
@@ -90,34 +92,71 @@ void SetupContext::EndRun()
     DeleteTree(WorkDir);
 }
 
-int SetupContext::Run()
+// The run up to its steps; false when it ended there, with Result set.
+bool SetupContext::Begin()
 {
-    if (!Prepare()) return Result = GetLastError() ? int(GetLastError()) : -1;
+    if (!Prepare()) {
+        Result = GetLastError() ? int(GetLastError()) : -1;
+        return false;
+    }
+    if (command == Command::Help) {
+        Result = PrintHelp();
+        return false;
+    }
+    if (command == Command::List) {
+        Result = ListComponents();
+        return false;
+    }
+    if (command == Command::Install && !CheckInstall()) return false;
+    if (command == Command::Uninstall && !ReadInstalledTarget()) {
+        Result = -1;
+        return false;
+    }
+    if (!EnterTarget() || !PlaceExtractor(WorkDir)) {
+        Result = -1;
+        return false;
+    }
+    return true;
+}
 
-    if (command == Command::Help) return PrintHelp();
-    if (command == Command::List) return ListComponents();
+RunOutcome SetupContext::Run()
+{
+    RunOutcome outcome;
+    {
+        const lError::Watch beginning;
+        if (!Begin()) {
+            outcome.Result = Result;
+            if (Result != 0) {
+                outcome.kind = RunOutcome::Kind::Refused;
+                outcome.Site = beginning.LastSite();
+            }
+            return outcome;
+        }
+    }
 
-    if (command == Command::Install && !CheckInstall()) return Result;
-    if (command == Command::Uninstall && !ReadInstalledTarget()) return Result = -1;
-
-    if (!EnterTarget() || !PlaceExtractor(WorkDir)) return Result = -1;
+    const lError::Watch steps;
     RestartNow();
 
     if (command == Command::Install) EchoToFile(InstallLine, LogPath);
 
     if (command == Command::Extract) {
         ExtractDocuments();
-        return 0;
-    }
+    } else {
+        if (command == Command::Install) {
+            DeleteEarlierEntries();
+            ClearEarlierFiles();
+            InstallComponents();
+        }
+        if (command == Command::Uninstall) RemoveComponents();
 
-    if (command == Command::Install) {
-        DeleteEarlierEntries();
-        ClearEarlierFiles();
-        InstallComponents();
+        EndRun();
+        ApplyPower();
     }
-    if (command == Command::Uninstall) RemoveComponents();
-
-    EndRun();
-    ApplyPower();
-    return Result;
+    outcome.Result = Result;
+    if (steps.Reported()) {
+        outcome.kind = RunOutcome::Kind::StepFailed;
+        outcome.Site = steps.FirstSite();
+        outcome.Component = failedComponent;
+    }
+    return outcome;
 }

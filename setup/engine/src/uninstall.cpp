@@ -1,9 +1,9 @@
 // The uninstall sequence.
-#include "engine/context.h"
-#include "engine/lerror.h"
-#include "engine/log.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "context.h"
+#include "lerror.h"
+#include "log.h"
+#include "registry.h"
+#include "steps.h"
 
 namespace {
 
@@ -30,6 +30,10 @@ bool SetupContext::ReadInstalledTarget()
 
 void SetupContext::RemoveComponents()
 {
-    for (const RemovalEntry& component : RemovalOrder)
-        if (!Omitted(component.Id)) component.Remove(*this);
+    for (const RemovalEntry& component : RemovalOrder) {
+        if (Omitted(component.Id)) continue;
+        const lError::Watch step;
+        component.Remove(*this);
+        if (step.Reported() && !failedComponent) failedComponent = component.Id;
+    }
 }

@@ -1,6 +1,6 @@
 #include "engine/setup_engine.h"
 
-#include "engine/console.h"
+#include "console.h"
 
 int PrintHelp()
 {

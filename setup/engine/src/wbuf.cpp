@@ -1,4 +1,4 @@
-#include "engine/wbuf.h"
+#include "wbuf.h"
 
 bool Compose(LPWSTR Buffer, std::initializer_list<LPCWSTR> Parts)
 {

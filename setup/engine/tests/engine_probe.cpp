@@ -15,9 +15,9 @@
 //                                        or removed when VALUE is "-"; exits with its exit code
 //   cwd DIR COMMAND ...                  runs the rest with DIR as the current folder
 //   run [ARG ...]                        RunSetupCommand with exactly these elements (none: Argc 0)
-//   option NAME EXPECTED|- ARG ...       FindOption over the vector ARG ... (the first one element 0);
+//   option NAME EXPECTED|- ARG ...       RunOptions::Find over the vector ARG ... (the first one element 0);
 //                                        prints the result
-//                                        and OptionValue
+//                                        and the value found
 //   exists KEY                           Exists under HKEY_LOCAL_MACHINE; prints 1 or 0
 //   getenv NAME                          the variable's value
 //   regdump 32|64 HKLM|HKCR KEY          the tree of KEY in that registry view (registry_dump.h)
@@ -38,13 +38,13 @@
 
 #include <wprint.h>
 
-#include "engine/console.h"
-#include "engine/files.h"
-#include "engine/lcomponent.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/options.h"
-#include "engine/registry.h"
+#include "console.h"
+#include "files.h"
+#include "lcomponent.h"
+#include "log.h"
+#include "lproc.h"
+#include "run_options.h"
+#include "registry.h"
 #include "engine/setup_engine.h"
 #include "registry_dump.h"
 
@@ -164,9 +164,10 @@ int Probe(int argc, LPWSTR* argv)
     if (op == WSTR("run")) return PrintResult(RunSetupCommand(argc > 2 ? argv + 2 : 0, argc - 2));
     if (op == WSTR("option")) {
         // The vector starts at argv[4]: that element stands for the program name.
-        const bool found = FindOption(argc - 4, argv + 4, arg(2), WString(arg(3)) == WSTR("-") ? 0 : arg(3));
-        PrintResult(found);
-        WriteLine(Stream::Out, found ? OptionValue : WSTR(""));
+        const RunOptions options(argv + 4, argc - 4);
+        const LPCWSTR value = options.Find(arg(2), WString(arg(3)) == WSTR("-") ? 0 : arg(3));
+        PrintResult(value != 0);
+        WriteLine(Stream::Out, value ? value : WSTR(""));
         return 0;
     }
     if (op == WSTR("exists")) return PrintResult(Exists(HKEY_LOCAL_MACHINE, arg(2)));

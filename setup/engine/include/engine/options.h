@@ -1,17 +1,21 @@
 #pragma once
-// The argument vector: element 0 a program name, element 1 the command, NAME=VALUE options anywhere
-// from element 1 on, matched ignoring case.
+// The option elements of an argument vector: NAME=VALUE in one element, matched ignoring case.
 #include <windows.h>
 
 #include "wtext.h"
 
-// The value part of the element that FindOption matched last: the text after its last '=', or an
-// empty text when the element holds no '='.
-extern LPCWSTR OptionValue;
+// Whether Element names option Name: their first n characters agree ignoring case, n being the shorter
+// of the two lengths. So "omit=console" names OMIT, "TARGETDIR=x" names TARGET, and "LA" names LANG.
+// The engine's one matching rule: every reader of options, the wizard's included, goes through it.
+bool MatchesOption(LPCWSTR Element, LPCWSTR Name);
 
-// True when an element matches Name (compared over the shorter of the two lengths) and, when Expected
-// is given, its value equals Expected.
-bool FindOption(int Argc, const WCHAR* const* Argv, LPCWSTR Name, LPCWSTR Expected = 0);
+// The value part of an option element: the text after its last '=' ("TARGET=C:\a=b" gives "b"), or
+// an empty text when it holds no '='. Points into Element.
+LPCWSTR OptionValueOf(LPCWSTR Element);
 
-// True for the elements that must never be written anywhere (passwords).
+// Whether Element names option Name and its value equals Value ignoring case.
+bool MatchesOptionValue(LPCWSTR Element, LPCWSTR Name, LPCWSTR Value);
+
+// A password element (PWORD=...): never logged and never stored; only the run-once command that
+// repeats the run after a restart carries it.
 bool IsSecretElement(LPCWSTR Element);

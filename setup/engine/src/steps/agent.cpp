@@ -1,12 +1,12 @@
 // AGENT: the backup agent service MarlowenSvc, the snapshot library and, on 64-bit Windows, the
 // snapshot proxy server Corvale. The service's key holds the backup jobs: they wait in a backup key
 // while the service is registered anew, and while a modification removes and installs the product.
-#include "engine/files.h"
-#include "engine/lcomponent.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lcomponent.h"
+#include "log.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 #include "patterns.h"
 

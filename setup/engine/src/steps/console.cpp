@@ -1,10 +1,10 @@
 // CONSOLE: the management console, the key file tools, the agent's type library and the start-menu
 // entries.
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "log.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 #include "patterns.h"
 

@@ -1,8 +1,8 @@
 // DEFAULT: the base files and the product's uninstall entry.
-#include "engine/files.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 #include "patterns.h"
 

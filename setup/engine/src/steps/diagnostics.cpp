@@ -1,7 +1,7 @@
 // DIAGNOSTICS: the diagnostic tool, installed only on request (ADD=DIAGNOSTICS); it replaces an
 // earlier copy as a whole.
-#include "engine/lproc.h"
-#include "engine/steps.h"
+#include "lproc.h"
+#include "steps.h"
 
 #include "patterns.h"
 

@@ -1,7 +1,7 @@
 // DOCS: the licence and the readme in the chosen language.
-#include "engine/files.h"
-#include "engine/lproc.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lproc.h"
+#include "steps.h"
 
 #include "patterns.h"
 

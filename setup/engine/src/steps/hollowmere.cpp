@@ -1,7 +1,7 @@
 // HOLLOWMERE: the virtual boot tool, its verb on the image file types, and its start-menu entry.
-#include "engine/files.h"
-#include "engine/lproc.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lproc.h"
+#include "steps.h"
 
 #include "patterns.h"
 

@@ -1,9 +1,9 @@
 // LUMENFALL: the image-preparation tool, which needs the compiler vendor's version 9 runtime, and
 // its start-menu entry.
-#include "engine/files.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "log.h"
+#include "lproc.h"
+#include "steps.h"
 
 #include "patterns.h"
 

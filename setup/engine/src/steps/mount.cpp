@@ -1,9 +1,9 @@
 // MOUNT: the image mount driver kymount, its shell extension, the mount wizard and the two image file
 // types, whose commands are pointed at this installation.
-#include "engine/files.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 #include "patterns.h"
 

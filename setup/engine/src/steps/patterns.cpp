@@ -1,11 +1,11 @@
 #include "patterns.h"
 
-#include "engine/files.h"
-#include "engine/lcomponent.h"
-#include "engine/log.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lcomponent.h"
+#include "log.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 unsigned RunCommand(std::initializer_list<LPCWSTR> Parts)
 {

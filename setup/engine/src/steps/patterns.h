@@ -6,7 +6,7 @@
 
 #include "wtext.h"
 
-#include "engine/context.h"
+#include "context.h"
 
 // Runs the command composed of Parts (a hidden child process, waited for), unlogged. Returns its exit
 // code, or the composition's error when the line would not fit.

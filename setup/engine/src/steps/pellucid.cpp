@@ -1,6 +1,6 @@
 // PELLUCID: the disc-image tool with the UDF image library Tamberlin, and its start-menu entry.
-#include "engine/files.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "steps.h"
 
 #include "patterns.h"
 

@@ -1,9 +1,9 @@
 // SNAPSHOT: the volume snapshot driver qrvvsm. Before Vista the plain driver with its registry script,
 // from Vista on the Plug-and-Play package through its installer.
-#include "engine/files.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 #include "patterns.h"
 

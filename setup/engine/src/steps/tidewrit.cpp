@@ -1,8 +1,8 @@
 // TIDEWRIT: the volume shadow copy writer service.
-#include "engine/files.h"
-#include "engine/lproc.h"
-#include "engine/registry.h"
-#include "engine/steps.h"
+#include "files.h"
+#include "lproc.h"
+#include "registry.h"
+#include "steps.h"
 
 #include "patterns.h"
 

@@ -1,6 +1,6 @@
 // UNINSTALL: the maintenance program itself, as TargetDir\Uninstall.exe (the uninstall entry's
 // UninstallString). The installed copy of the program carries no such component.
-#include "engine/steps.h"
+#include "steps.h"
 
 void InstallUninstaller(SetupContext& Setup)
 {

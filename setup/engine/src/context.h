@@ -6,19 +6,20 @@
 #include "wtext.h"
 
 #include "lsystem.h"
+#include "engine/outcome.h"
+#include "run_options.h"
 #include "wbuf.h"
 
 class SetupContext {
 public:
     enum class Command { List, Help, Extract, Install, Uninstall };
 
-    SetupContext(Command Which, const WCHAR* const* Argv, int Argc) : command(Which), Argv(Argv), Argc(Argc) {}
+    SetupContext(Command Which, const WCHAR* const* Argv, int Argc) : command(Which), Options(Argv, Argc) {}
 
-    int Run();
+    RunOutcome Run();
 
-    // FindOption over this run's arguments (it sets OptionValue).
-    bool HasOption(LPCWSTR Name, LPCWSTR Expected = 0) const;
-    bool Omitted(LPCWSTR Component) const { return HasOption(WSTR("OMIT"), Component); }
+    bool HasOption(LPCWSTR Name, LPCWSTR Expected = 0) const { return Options.Has(Name, Expected); }
+    bool Omitted(LPCWSTR Component) const { return Options.Omitted(Component); }
     // The language of the localized files that stay: the value of LANG, else Language.
     LPCWSTR StepLanguage() const;
     bool BeforeVista() const { return System.MajorVersion() < 6; }
@@ -44,8 +45,10 @@ public:
     int Result = 0;
     lSystem System;
     const Command command;
+    const RunOptions Options;
 
 private:
+    bool Begin();
     bool Prepare();
     bool EnterTarget();
     bool ReadInstalledTarget();
@@ -69,11 +72,10 @@ private:
     void ClearEarlierFiles();
     void InstallComponents();
 
-    const WCHAR* const* Argv;
-    int Argc;
     // The earlier installations' uninstall keys found by FindEarlierInstallations, deleted once the
     // install goes ahead (a bit per key of the search order).
     unsigned earlierEntries = 0;
     bool earlierFolder = false;  // an earlier installation's entry named its folder
     bool targetMissing = false;
+    LPCWSTR failedComponent = nullptr;  // the first component whose step reported a failure
 };

@@ -1,4 +1,4 @@
-#include "engine/steps.h"
+#include "steps.h"
 
 const ComponentEntry InstallOrder[12] = {
     {WSTR("DOCS"), WSTR("DOCS"), ComponentEntry::When::NotOmitted, InstallDocs},

@@ -27,6 +27,29 @@ public:
 
     template <class Rule, class T>
     static T Check(T Result, int Site, const char* Source);
+
+    // Notes the reports made on this thread while it lives, so that a step or a run can tell whether
+    // it failed and where. Watches nest: a report reaches every watch around it.
+    class Watch {
+    public:
+        Watch();
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+        bool Reported() const { return count != 0; }
+        int FirstSite() const { return first; }
+        int LastSite() const { return last; }
+
+        Watch* Outer() const { return outer; }
+        void Note(int Site);
+
+    private:
+        Watch* outer;
+        int first = 0;
+        int last = 0;
+        unsigned count = 0;
+    };
 };
 
 // Evaluates Expression once and reports it, with its own source text, at Site when Rule judges it failed.

@@ -1,0 +1,51 @@
+#pragma once
+// The options of one run, read once from its argument vector: element 0 a program name, element 1 the
+// command, NAME=VALUE options from element 1 on (engine/options.h has the matching rule).
+#include <windows.h>
+
+#include <vector>
+
+#include "wtext.h"
+
+class RunOptions {
+public:
+    RunOptions(const WCHAR* const* Argv, int Argc);
+
+    // The value part of the first element naming Name; with Expected, of the first one whose value
+    // equals Expected (so a repeated option finds each of its values). Null when none qualifies.
+    LPCWSTR Find(LPCWSTR Name, LPCWSTR Expected = 0) const;
+    bool Has(LPCWSTR Name, LPCWSTR Expected = 0) const { return Find(Name, Expected) != 0; }
+
+    bool Omitted(LPCWSTR OmitKey) const { return Has(WSTR("OMIT"), OmitKey); }
+    bool Added(LPCWSTR Id) const { return Has(WSTR("ADD"), Id); }
+
+    // The values of TARGET= and LANG=, null when not given.
+    LPCWSTR Target() const { return target; }
+    LPCWSTR Language() const { return language; }
+    bool Force() const { return force; }
+    bool Modify() const { return modify; }
+    bool Reboot() const { return reboot; }
+    bool Shutdown() const { return shutdown; }
+    bool RestartNow() const { return restartNow; }
+
+    // Every element naming OMIT, in order (the values are checked against the component table).
+    const std::vector<LPCWSTR>& OmitElements() const { return omitElements; }
+    // The elements that the log and InstallString may hold: all, passwords left out.
+    const std::vector<LPCWSTR>& StoredElements() const { return stored; }
+    // The elements that repeat the run after a restart: all after the program name but RESTART=.
+    const std::vector<LPCWSTR>& RestartElements() const { return restart; }
+
+private:
+    const WCHAR* const* argv;
+    int argc;
+    LPCWSTR target = 0;
+    LPCWSTR language = 0;
+    bool force = false;
+    bool modify = false;
+    bool reboot = false;
+    bool shutdown = false;
+    bool restartNow = false;
+    std::vector<LPCWSTR> omitElements;
+    std::vector<LPCWSTR> stored;
+    std::vector<LPCWSTR> restart;
+};
