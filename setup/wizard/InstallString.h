@@ -4,7 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// The elements of a stored line, each without its apostrophes. A line that does not have the stored
-// form (it must begin with an apostrophe and end with an apostrophe and a blank) gives false and no
-// elements: cutting it blindly would change its last element.
+// The elements of a stored line, each without its apostrophes, as the engine's reader splits it. A line
+// that does not have the stored form gives false and no elements: cutting it blindly would change its
+// last element.
 bool readInstallStringElements(const QString &stored, QStringList &elements);
+
+// Whether an element names option `name` by the engine's rule (the shorter length compared, ignoring
+// case); element 0 of a vector, the program name, is never an option.
+bool namesOption(const QString &element, const char *name);

@@ -6,11 +6,14 @@
 
 namespace {
 
-// One engine run; true when it completed.
+// One engine run; true when it ran to its end and no step failed. The next run starts by emptying
+// the engine's work folder, so the log that the conclusion page can name is the last run's.
 bool runEngine(const QStringList &args)
 {
     const ArgumentVector command(args);
-    return runSetupCommand(command.argv(), command.argc()) == 0;
+    const EngineOutcome run = runSetupCommand(command.argv(), command.argc());
+    WizardState::outcome.logPath = run.logPath;
+    return run.kind == EngineOutcome::Done;
 }
 
 }  // namespace

@@ -1,23 +1,27 @@
 #include "OperationPlan.h"
 
+#include "InstallString.h"
+
 #include <algorithm>
 
 namespace {
 
 using WizardState::Outcome;
 
-// Whether an element is the option NAME (NAME=VALUE, the name in any letter case).
-bool isOption(const QString &element, std::initializer_list<const char *> names)
+// Whether element `index` of a vector names one of the options; element 0, the program name, never does.
+bool isOption(const QStringList &args, qsizetype index, std::initializer_list<const char *> names)
 {
-    return std::any_of(names.begin(), names.end(), [&element](const char *name) {
-        return element.startsWith(QLatin1String(name) + QLatin1Char('='), Qt::CaseInsensitive);
-    });
+    return index > 0
+        && std::any_of(names.begin(), names.end(), [&](const char *name) { return namesOption(args.at(index), name); });
 }
 
 bool hasOption(const QStringList &args, const char *name)
 {
-    return std::any_of(args.begin() + std::min<qsizetype>(1, args.size()), args.end(),
-                       [name](const QString &element) { return isOption(element, {name}); });
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (isOption(args, i, {name}))
+            return true;
+    }
+    return false;
 }
 
 // Windows 2000 has neither Pellucid nor Lumenfall.
@@ -39,10 +43,11 @@ void addOmission(QStringList &args, const QString &value)
 // Repair, and Modify's way back: the product installed again with the arguments it was installed with.
 QStringList storedInstall(bool windows2000)
 {
+    const QStringList &stored = WizardState::installArgs;
     QStringList args;
-    for (const QString &element : std::as_const(WizardState::installArgs)) {
-        if (!isOption(element, {"POWER"}))
-            args << element;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (!isOption(stored, i, {"POWER"}))
+            args << stored.at(i);
     }
     addOmission(args, QStringLiteral("UNINSTALLER"));
     if (windows2000) {
@@ -56,9 +61,9 @@ QStringList modifiedInstall(bool windows2000)
 {
     using namespace WizardState;
     QStringList args;
-    for (const QString &element : std::as_const(installArgs)) {
-        if (!isOption(element, {"OMIT", "ADD", "POWER"}))
-            args << element;
+    for (qsizetype i = 0; i < installArgs.size(); ++i) {
+        if (!isOption(installArgs, i, {"OMIT", "ADD", "POWER"}))
+            args << installArgs.at(i);
     }
     for (const QString &omitted : std::as_const(omitList)) {
         // Windows 2000 omissions, stored by an earlier run, go to the end as always.
@@ -90,8 +95,10 @@ bool isUsableStoredLine()
 int engineLineLength(const QStringList &args)
 {
     int length = 0;
-    for (const QString &element : args)
-        length += int(element.size()) + 3;
+    for (const QString &element : args) {
+        if (!namesOption(element, "PWORD"))  // the engine never logs nor stores a password
+            length += int(element.size()) + 3;
+    }
     return length;
 }
 

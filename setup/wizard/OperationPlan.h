@@ -23,6 +23,6 @@ struct OperationPlan {
 // no stored line.
 OperationPlan planOperation(const QString &operation, bool windows2000);
 
-// The length of the line that the engine logs and stores for these elements: each in apostrophes and
-// followed by a blank.
+// The length of the line that the engine logs and stores for these elements: each but a password in
+// apostrophes and followed by a blank.
 int engineLineLength(const QStringList &args);

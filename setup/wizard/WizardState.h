@@ -38,7 +38,7 @@ struct Outcome {
     };
     Kind kind = Done;
     Reason reason = NoReason;
-    QString logPath;  // the installation log of the failed run, when the engine names one
+    QString logPath;  // the installation log that the last engine run left, when it left one
 };
 inline Outcome outcome;
 

@@ -128,21 +128,24 @@ void ConclusionPageTest::outcome_data()
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("message");  // a part of the message, in English
     QTest::addColumn<bool>("restartChosen");
+    QTest::addColumn<QString>("log");  // the log the message names, the last run's
 
     const QString stored = R"('Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\X' )";
     const char *done = "successfully modified";
     const char *notRun = "The operation was not started, and nothing on your computer was changed: the settings stored";
-    QTest::newRow("done") << stored << "en" << "Repair" << QList<int>{} << "<b>Operation Complete</b>" << done << true;
+    QTest::newRow("done") << stored << "en" << "Repair" << QList<int>{} << "<b>Operation Complete</b>" << done << true
+                          << "";
     QTest::newRow("Uninstall done") << stored << "en" << "Uninstall" << QList<int>{} << "<b>Operation Complete</b>"
-                                    << done << true;
+                                    << done << true << "";
     QTest::newRow("refused by the engine") << stored << "en" << "Repair" << QList<int>{-1} << "<b>Operation Failed</b>"
-                                           << "The operation did not complete: the setup reported a failure." << false;
+                                           << "The operation did not complete: the setup reported a failure." << false
+                                           << R"(C:\Temp\run1.log)";
     QTest::newRow("nothing stored") << QString() << "en" << "Repair" << QList<int>{} << "<b>Operation Failed</b>"
-                                    << notRun << false;
+                                    << notRun << false << "";
     QTest::newRow("put back") << stored << "fr" << "Modify" << QList<int>{0, -1} << "<b>Operation Failed</b>"
-                              << "The product was installed again as it was before." << false;
+                              << "The product was installed again as it was before." << false << R"(C:\Temp\run3.log)";
     QTest::newRow("lost") << stored << "ja" << "Modify" << QList<int>{0, -1, -1} << "<b>Operation Failed</b>"
-                          << "Run the product's setup program to install it again." << false;
+                          << "Run the product's setup program to install it again." << false << R"(C:\Temp\run3.log)";
 }
 
 void ConclusionPageTest::outcome()
@@ -154,6 +157,7 @@ void ConclusionPageTest::outcome()
     QFETCH(QString, heading);
     QFETCH(QString, message);
     QFETCH(bool, restartChosen);
+    QFETCH(QString, log);
     testStoredLine = stored.isEmpty() ? stored : stored.arg(lang);
     setEngineResults(results);
 
@@ -173,6 +177,9 @@ void ConclusionPageTest::outcome()
     }
     QCOMPARE(headingLabel->text(), heading);
     QVERIFY2(messageLabel->text().contains(message), qPrintable(messageLabel->text()));
+    QCOMPARE(messageLabel->text().contains("The installation log is"), !log.isEmpty());
+    if (!log.isEmpty())
+        QVERIFY2(messageLabel->text().contains("The installation log is " + log + "."), qPrintable(messageLabel->text()));
     QCOMPARE(page->findChild<QRadioButton *>("restartButton")->isChecked(), restartChosen);
     QCOMPARE(page->findChild<QRadioButton *>("laterButton")->isChecked(), !restartChosen);
 }

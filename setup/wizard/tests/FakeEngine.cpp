@@ -31,21 +31,29 @@ bool isWindows2000()
     return testWindows2000;
 }
 
-int runSetupCommand(const char16_t *const *argv, int argc)
+EngineOutcome runSetupCommand(const char16_t *const *argv, int argc)
 {
     EngineRun run{{}, QThread::currentThread() == QCoreApplication::instance()->thread()};
     for (int i = 0; i < argc; ++i)
         run.args << QString::fromUtf16(argv[i]);
     int result = 0;
+    qsizetype place = 0;
     {
         const QMutexLocker lock(&runsMutex);
         runs << run;
+        place = runs.size();
         if (!results.isEmpty())
             result = results.takeFirst();
     }
     while (engineHeld)
         QThread::msleep(2);
-    return result;
+    EngineOutcome outcome;
+    if (result != 0) {
+        outcome.kind = result > 0 ? EngineOutcome::StepFailed : EngineOutcome::Refused;
+        outcome.site = result > 0 ? result : -result;
+    }
+    outcome.logPath = QString("C:\\Temp\\run%1.log").arg(place);
+    return outcome;
 }
 
 void restartComputer()
