@@ -197,13 +197,12 @@ const QStringList finishLater{"wait-page 5", "later", "finish"};
 const QStringList finishRestart{"wait-page 5", "finish"};
 
 // The engine logs the elements of every Install run as one line, through the command processor: each
-// element in apostrophes and followed by a blank, the redirection right after it. The stored line's
-// first element, the program's path, keeps the apostrophe it began with, so the logged line begins
-// with two. The line's place among the commands, or -1.
+// element in apostrophes and followed by a blank, the redirection right after it. The line's place
+// among the commands, or -1.
 qsizetype installLineAt(const Machine &machine, const QString &elements)
 {
     const QStringList commands = machine.commands();
-    const QRegularExpression logged("^cmd\\.exe /q /c echo '" + QRegularExpression::escape(elements)
+    const QRegularExpression logged("^cmd\\.exe /q /c echo " + QRegularExpression::escape(elements)
                                     + ">> \"[^\"]*\\\\OmbrevaltineSetup\\\\installLog\\.txt\"$");
     const qsizetype at = commands.indexOf(logged);
     if (at < 0)
