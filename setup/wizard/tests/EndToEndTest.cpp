@@ -175,6 +175,7 @@ private:
 
 // How a case's machine holds the product before the wizard runs.
 enum class Preparation {
+    Nothing,     // no product
     StoredLine,  // only the uninstall entry with the case's InstallString, as the install leaves it
     Installed,   // an installation by Setup.exe Install (the engine) with the case's arguments
 };
@@ -195,6 +196,8 @@ struct Case {
 const QString storedRepair = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' 'POWER=reboot' )";
 const QStringList finishLater{"wait-page 5", "later", "finish"};
 const QStringList finishRestart{"wait-page 5", "finish"};
+// Finish with the choice the last page made, after writing down what the page says.
+const QStringList finishReading{"wait-page 5", "text heading", "text message", "finish"};
 
 // The engine logs the elements of every Install run as one line, through the command processor: each
 // element in apostrophes and followed by a blank, the redirection right after it. The line's place
@@ -226,6 +229,36 @@ QString hostPath(const Machine &machine, const QString &windowsPath)
     QString relative = windowsPath;
     relative.replace('\\', '/');
     return machine.host("machine/drives/" + relative.left(1).toLower() + relative.mid(2));
+}
+
+// The transcript's lines that begin with `prefix`.
+QStringList linesOf(const Outcome &outcome, const QString &prefix)
+{
+    return outcome.transcript.filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+}
+
+void checkProductKept(const Machine &machine, const QString &before)
+{
+    QVERIFY(!machine.value32(uninstallKey, "InstallString").isEmpty());
+    QVERIFY(machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+    QCOMPARE(machine.state(), before);
+    QVERIFY(machine.commands().isEmpty());
+}
+
+// The uninstall entry's line made as long as `length` by an element that the engine does not read.
+void padStoredLine(const Machine &machine, int length)
+{
+    const QString stored = machine.value32(uninstallKey, "InstallString");
+    const QString padded = stored + "'COMMENT=" + QString(length - int(stored.size()) - 11, 'x') + "' ";
+    QCOMPARE(padded.size(), length);
+    QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", padded, "--32"}));
+}
+
+// As an earlier repair or modification leaves the line.
+void storeAsRepaired(const Machine &machine)
+{
+    const QString stored = machine.value32(uninstallKey, "InstallString");
+    QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", stored + "'OMIT=UNINSTALLER' ", "--32"}));
 }
 
 const QList<Case> &cases()
@@ -346,6 +379,123 @@ const QList<Case> &cases()
          [](const Machine &machine, const Outcome &, const QString &before) {
              QCOMPARE(machine.state(), before);
          }},
+        // What an operation that cannot work, or does not, leaves and says.
+        {"A Modify whose install would not fit leaves the product as it was", "6.1", "x64", Preparation::Installed,
+         "LANG=en", QStringList{"choose Modify", "next", "uncheck Console", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             checkProductKept(machine, before);
+             QVERIFY2(linesOf(outcome, "text message ").join('\n').contains("the setup arguments would be longer"),
+                      qPrintable(outcome.transcript.join('\n')));
+         },
+         true, [](const Machine &machine) { padStoredLine(machine, 1000); }},
+        {"A stored line too long to read: Modify changes nothing", "6.1", "x64", Preparation::Installed, "LANG=en",
+         QStringList{"choose Modify", "next", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             QCOMPARE(machine.state(), before);
+             QVERIFY(machine.commands().isEmpty());
+             QVERIFY2(linesOf(outcome, "text message ").join('\n').contains("missing, longer than 1023 characters"),
+                      qPrintable(outcome.transcript.join('\n')));
+         },
+         true, [](const Machine &machine) { padStoredLine(machine, 5000); }},
+        {"A Modify whose install is refused puts the product back, and says it could not", "6.1", "x64",
+         Preparation::Installed, "LANG=en",
+         QStringList{"choose Modify", "next", "uncheck Console", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             // Removed, refused, tried again as stored and refused again: the competing driver stays.
+             QCOMPARE(machine.commands().filter("Acronis found.").size(), 2);
+             const QString message = linesOf(outcome, "text message ").join('\n');
+             QVERIFY2(message.contains("the product could not be installed again"), qPrintable(message));
+             QVERIFY2(message.contains(R"(\OmbrevaltineSetup\installLog.txt.)"), qPrintable(message));
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             checkNoRestart(machine);
+         },
+         true,
+         [](const Machine &machine) {
+             QFile driver(machine.host("machine/drives/c/Windows/System32/drivers/snapman.sys"));
+             QVERIFY(driver.open(QIODevice::WriteOnly));
+         }},
+        {"Uninstall with no product says it failed and offers no restart", "6.1", "x64", Preparation::Nothing, "",
+         QStringList{"next", "next", "wait-page 5", "text heading", "text message", "finish"},
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             QVERIFY2(outcome.err.contains("(220)"), qPrintable(outcome.err));
+             checkNoRestart(machine);
+         }},
+        {"A damaged stored line is refused: nothing runs", "6.1", "x64", Preparation::StoredLine,
+         R"('C:\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\Marlowen)", QStringList{"choose Repair", "next", "next"} + finishReading,
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             QCOMPARE(machine.state(), before);
+             QVERIFY(machine.commands().isEmpty());
+             QVERIFY2(linesOf(outcome, "text message ").join('\n').contains("damaged"),
+                      qPrintable(outcome.transcript.join('\n')));
+         }},
+        {"A repaired installation stores the line it had", "6.1", "x64", Preparation::Installed, "LANG=en",
+         QStringList{"choose Repair", "next", "next"} + finishLater, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &before) {
+             const QString stored = machine.value32(uninstallKey, "InstallString");
+             QVERIFY2(before.contains(stored), qPrintable(stored));
+             QVERIFY(stored.startsWith(R"('C:\Setup\Setup.exe' 'Install' )"));
+             QCOMPARE(stored.count("'OMIT=UNINSTALLER'"), 1);
+         },
+         true, storeAsRepaired},
+        {"A modified installation stores the line it had", "5.1", "x86", Preparation::Installed, "LANG=en OMIT=AGENT",
+         QStringList{"choose Modify", "next", "next", "next"} + finishLater, {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QCOMPARE(machine.value32(uninstallKey, "InstallString"),
+                      QString(R"('C:\Setup\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\Program Files\Ombrevaltine\Marlowen' )"
+                              R"('OMIT=Agent' 'OMIT=Snapshot' 'OMIT=Lumenfall' 'OMIT=UNINSTALLER' )"));
+         },
+         true,
+         [](const Machine &machine) {
+             const QString stored = machine.value32(uninstallKey, "InstallString");
+             QString modified = stored;
+             modified.replace("'OMIT=AGENT' ", "");
+             modified += "'OMIT=Agent' 'OMIT=Snapshot' 'OMIT=Lumenfall' 'OMIT=UNINSTALLER' ";
+             QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", modified, "--32"}));
+         }},
+        {"A translated installation keeps the diagnostic tool through a Modify", "6.1", "x64", Preparation::Installed,
+         "LANG=de ADD=DIAGNOSTICS", QStringList{"choose Modify", "next", "next", "next"} + finishLater,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'ADD=DIAGNOSTICS'"));
+             QVERIFY(QFileInfo(hostPath(machine, targetDir(machine) + R"(\SupportOnly\MWDiagnostic.cmd)")).isFile());
+         }},
+
+        // The keyboard and the window.
+        {"Escape on the last page does not close the wizard", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         {"next", "next", "wait-page 5", "escape", "pause 200", "finish"}, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY2(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"),
+                      qPrintable(machine.journal()));
+         }},
+        {"Space on the first page keeps the checked choice", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         {"key Space", "next", "cancel"}, {"page 0", "page 3"},
+         [](const Machine &machine, const Outcome &, const QString &before) { QCOMPARE(machine.state(), before); }},
+        {"Every page keeps the window's size", "6.1", "x64", Preparation::StoredLine,
+         R"('C:\Setup.exe' 'Install' 'LANG=fr' 'TARGET=C:\Marlowen' )",
+         {"size", "choose Modify", "next", "size", "check Diagnostic", "next", "size", "accept", "next", "size", "back",
+          "size", "back", "size", "cancel"},
+         {"page 0", "page 1", "page 2", "page 3", "page 2", "page 1"},
+         [](const Machine &, const Outcome &outcome, const QString &) {
+             const QStringList sizes = linesOf(outcome, "size ");
+             QCOMPARE(sizes.size(), 6);
+             QCOMPARE(sizes.filter(sizes.first()).size(), sizes.size());
+         }},
+        {"Qt's print dialog speaks the installation's language", "6.1", "x64", Preparation::StoredLine,
+         R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\Marlowen' )",
+         {"choose Modify", "next", "check Diagnostic", "next", "print", "dialog", "cancel"},
+         {"page 0", "page 1", "page 2"},
+         [](const Machine &, const Outcome &outcome, const QString &) {
+             const QStringList dialog = linesOf(outcome, "dialog ");
+             QCOMPARE(dialog.size(), 1);
+             QVERIFY2(dialog.first().startsWith("dialog Drucken | "), qPrintable(dialog.first()));
+             QVERIFY2(dialog.first().contains("Abbrechen"), qPrintable(dialog.first()));
+         }},
     };
     return table;
 }
@@ -412,7 +562,7 @@ void EndToEndTest::flows()
     QVERIFY(machine.isValid());
     if (c.preparation == Preparation::StoredLine) {
         QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", c.stored, "--32"}));
-    } else {
+    } else if (c.preparation == Preparation::Installed) {
         // From the product's setup program, as a user installs it.
         const QString setup = machine.host("machine/drives/c/Setup/Setup.exe");
         QVERIFY(QDir().mkpath(QFileInfo(setup).path()) && QFile::copy(SETUP_ENGINE, setup));

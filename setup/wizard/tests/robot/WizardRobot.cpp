@@ -9,6 +9,7 @@
 //     accept                           the licence page's accept button
 //     restart | later                  the conclusion page's radio buttons
 //     next                             the forward button shown (Next, or Commit on the summary page)
+//     back                             the Back button
 //     finish | cancel                  the Finish and Cancel buttons
 //     close                            the window's close button
 //     escape                           the Escape key
@@ -189,6 +190,8 @@ private:
             ok = clickRadio(verb + QStringLiteral("Button"));
         } else if (verb == QLatin1String("next")) {
             ok = press(QWizard::NextButton) || press(QWizard::CommitButton);
+        } else if (verb == QLatin1String("back")) {
+            ok = press(QWizard::BackButton);
         } else if (verb == QLatin1String("finish")) {
             ok = press(QWizard::FinishButton);
         } else if (verb == QLatin1String("cancel")) {
