@@ -16,6 +16,7 @@
 //     key Space|Return                 the key pressed and released where the focus is
 //     size                             writes "size WxH", the window's size
 //     text NAME                        writes "text NAME TEXT", the text of the current page's label NAME
+//                                      ("(no such label)" when it has none)
 //     print                            the Print button, whose dialog the next step finds open
 //     dialog                           writes "dialog TITLE | BUTTON | ..." of the open dialog and
 //                                      closes it
@@ -217,9 +218,7 @@ private:
             write(QStringLiteral("size %1x%2").arg(wizard->width()).arg(wizard->height()));
         } else if (verb == QLatin1String("text")) {
             auto *label = child<QLabel>(argument);
-            ok = label != nullptr;
-            if (ok)
-                write(QStringLiteral("text %1 %2").arg(argument, label->text()));
+            write(QStringLiteral("text %1 %2").arg(argument, label ? label->text() : QStringLiteral("(no such label)")));
         } else if (verb == QLatin1String("print")) {
             // The dialog runs an event loop of its own; the steps go on inside it.
             QAbstractButton *button = wizard->button(QWizard::CustomButton1);
