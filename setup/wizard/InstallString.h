@@ -10,5 +10,5 @@
 bool readInstallStringElements(const QString &stored, QStringList &elements);
 
 // Whether an element names option `name` by the engine's rule (the shorter length compared, ignoring
-// case); element 0 of a vector, the program name, is never an option.
+// case). The engine never reads element 0, the program name, as an option; callers skip it.
 bool namesOption(const QString &element, const char *name);

@@ -7,7 +7,7 @@
 
 namespace WizardState {
 
-// "Modify", "Repair" or "Uninstall": the mode page's choice when it was last asked for its next page.
+// "Modify", "Repair" or "Uninstall": the mode page's choice when Next was last pressed on it.
 inline QString operation;
 // The elements of the argument line stored at installation (InstallString), read once by the mode page;
 // storedLineRead tells whether the line was there and had the stored form.
