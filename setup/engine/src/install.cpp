@@ -1,6 +1,6 @@
-// The install sequence around the component steps: the checks that may refuse the run, the
-// installation folder and the language, the clean-up of what earlier versions left, and the
-// components in their order.
+// The checks of Install before anything changes: the options, the competing product, earlier
+// installations, the installation folder, the language and the line to store; and the earlier
+// installations' entries, deleted once the install goes ahead.
 #include "context.h"
 #include "files.h"
 #include "lerror.h"
@@ -9,7 +9,7 @@
 #include "engine/components.h"
 #include "engine/options.h"
 #include "registry.h"
-#include "steps.h"
+#include "sequences.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ const LPCWSTR EarlierProducts[] = {
     WSTR("{5A93D2E6-14C0-4B7A-9F36-8E2B07C5D1A9}"),
     WSTR("Marlowen"),
 };
-
-// The maker's image-management product, which shares the start-menu folder.
-const LPCWSTR StavecourtKey =
-    WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{9E2C4A61-0D7B-4E35-8F14-C6B3D29A7E50}");
 
 const LPCWSTR CompetingProductFound = WSTR("Acronis found.  Install aborted.  Use 'FORCE=yes' to override.");
 const LPCWSTR UnsupportedUpgrade = WSTR("Unsupported upgrade. Please uninstall existing version prior to continuing.");
@@ -50,6 +46,42 @@ bool IsLanguageTag(LPCWSTR Value)
     return true;
 }
 
+// An installation folder must not depend on the current folder: the steps change it all the time.
+bool IsFullPathOnDrive(LPCWSTR Value)
+{
+    const WCHAR letter = Value[0];
+    const bool drive = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
+    return drive && Value[1] == ':' && (Value[2] == '\\' || Value[2] == '/');
+}
+
+// Whether Folder exists and holds anything.
+bool HoldsEntries(LPCWSTR Folder)
+{
+    WCHAR pattern[MAX_BUF];
+    if (!Compose(pattern, {Folder, WSTR("\\*")})) return false;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool entries = false;
+    do {
+        const utf16::View name(found.cFileName);
+        entries = name != WSTR(".") && name != WSTR("..");
+    } while (!entries && FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+// What an earlier installation of the product leaves in its folder even without its uninstall entry:
+// the uninstaller, the log, or the extractor of a run that was interrupted.
+bool HoldsProductTraces(LPCWSTR Folder)
+{
+    for (LPCWSTR trace : {WSTR("\\Uninstall.exe"), WSTR("\\Logs\\installLog.txt"), WSTR("\\BALE.exe")}) {
+        WCHAR path[MAX_BUF];
+        if (Compose(path, {Folder, trace}) && PathExists(path)) return true;
+    }
+    return false;
+}
+
 // Ends the run with a reason that goes to the log and, as a report, to the standard error stream.
 void Refuse(LPCWSTR Reason, int Value, int Site)
 {
@@ -67,20 +99,32 @@ bool SetupContext::CheckInstall()
 
     // An earlier installation keeps its folder. One whose entry names no folder installs where a new
     // one would: the work folder, where TargetDir starts, goes at the end of the run.
-    if (!earlierFolder) {
+    if (!state.earlierFolder) {
         const bool fits = Options.Target()
                               ? Compose(TargetDir, {Options.Target()})
                               : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
         if (!fits) {
             lError::Report(WSTR("CREATE_DIRECTORY(TargetDir)"), GetLastError(), 156);
-            Result = int(GetLastError());
+            state.Result = int(GetLastError());
             return false;
         }
+    }
+    // The component steps delete folders and files by name in TargetDir: a folder of the user's own
+    // (x64, reg, sres, Auto, hive templates, ...) named by TARGET= would lose them. The default folder
+    // is the product's own.
+    if (!state.earlierFolder && Options.Target() && HoldsEntries(TargetDir) && !HoldsProductTraces(TargetDir)) {
+        WCHAR reason[MAX_BUF];
+        if (!Compose(reason, {WSTR("The folder "), TargetDir,
+                              WSTR(" holds files of its own and no earlier installation.  Install aborted.")}))
+            Compose(reason, {WSTR("The folder holds files of its own and no earlier installation.  Install aborted.")});
+        Refuse(reason, -1, 94);
+        state.Result = -1;
+        return false;
     }
     ChooseLanguage();
     if (!BuildInstallLine()) return false;
     if (!REPORT_FAILURE(LastError, 156, CREATE_DIRECTORY(TargetDir))) {
-        Result = int(GetLastError());
+        state.Result = int(GetLastError());
         return false;
     }
     return true;
@@ -98,6 +142,15 @@ bool SetupContext::CheckOptions()
             lError::ReportValue(reason, -1, 90);
         }
     }
+    const LPCWSTR target = Options.Target();
+    if (target && !IsFullPathOnDrive(target)) {
+        WCHAR reason[MAX_BUF];
+        if (!Compose(reason, {WSTR("Invalid folder in TARGET="), target, WSTR(": not a full path on a drive.  Install aborted.")}))
+            Compose(reason, {WSTR("Invalid folder in TARGET=: not a full path on a drive.  Install aborted.")});
+        Refuse(reason, -1, 93);
+        state.Result = -1;
+        return false;
+    }
     const LPCWSTR language = Options.Language();
     if (!language) return true;
     WCHAR reason[MAX_BUF];
@@ -106,7 +159,7 @@ bool SetupContext::CheckOptions()
         if (!Compose(reason, {WSTR("Invalid language in LANG="), language, WSTR(".  Install aborted.")}))
             Compose(reason, {WSTR("Invalid language in LANG=.  Install aborted.")});
         Refuse(reason, -1, 92);
-        Result = -1;
+        state.Result = -1;
         return false;
     }
     if (!IsOneOf(language, ProductLanguages) &&
@@ -125,13 +178,13 @@ bool SetupContext::CheckCompetingProduct()
     for (LPCWSTR driver : {WSTR("\\snapman.sys"), WSTR("\\snman380.sys")}) {
         WCHAR path[MAX_BUF];
         if (!Compose(path, {DriverDir, driver})) continue;
-        const bool wow64 = IsWow64();
+        const bool wow64 = System.IsWow64();
         if (wow64) System.DisableFsRedirection();
         const bool present = PathExists(path);
         if (wow64) System.RevertFsRedirection();
         if (present) {
             Refuse(CompetingProductFound, -2, 88);
-            Result = -2;
+            state.Result = -2;
             return false;
         }
     }
@@ -150,16 +203,16 @@ bool SetupContext::FindEarlierInstallations()
         if (QueryValue(HKEY_LOCAL_MACHINE, key, WSTR("InstallLocation"), REG_SZ, (LPBYTE)location, 1024) &&
             location[0]) {
             Compose(TargetDir, {location});
-            earlierFolder = true;
+            state.earlierFolder = true;
         }
         QueryValue(HKEY_LOCAL_MACHINE, key, WSTR("DisplayVersion"), REG_SZ, (LPBYTE)version, 1024);
         if (version[0] == '3') {
             Refuse(UnsupportedUpgrade, -1, 118);
-            Result = -1;
+            state.Result = -1;
             return false;
         }
-        earlierEntries |= 1u << i;
-        Compose(EarlierKey, {EarlierProducts[i]});
+        state.earlierEntries |= 1u << i;
+        Compose(state.EarlierKey, {EarlierProducts[i]});
     }
     return true;
 }
@@ -181,9 +234,9 @@ void SetupContext::ChooseLanguage()
         Compose(composed, {language, WSTR("-"), country});
     }
     if (IsOneOf(composed, ProductLanguages))
-        Compose(Language, {composed});
+        Compose(state.Language, {composed});
     else
-        Compose(Language, {portuguese ? WSTR("pt-PT") : chinese ? WSTR("zh-TW") : WSTR("en")});
+        Compose(state.Language, {portuguese ? WSTR("pt-PT") : chinese ? WSTR("zh-TW") : WSTR("en")});
 }
 
 // The quoted elements of the run, as logged and stored for later repairs; passwords are left out. A
@@ -192,18 +245,24 @@ bool SetupContext::BuildInstallLine()
 {
     // With RESTART=now the line follows the restart command in the same buffer: the log and the stored
     // InstallString hold both.
-    InstallLine[0] = 0;
-    bool fits = !Options.RestartNow() || RestartCommand(InstallLine);
-    for (LPCWSTR element : Options.StoredElements())
-        if (fits) fits = Compose(InstallLine, {InstallLine, WSTR("'"), element, WSTR("' ")});
+    state.InstallLine[0] = 0;
+    bool fits = !Options.RestartNow() || RestartCommand(Options, state.InstallLine, false);
+    // The folder stored is the folder used: an earlier installation's folder wins over TARGET=.
+    for (LPCWSTR element : Options.StoredElements()) {
+        const bool otherTarget = element == Options.TargetElement() && !utf16::EqualIgnoreCase(Options.Target(), TargetDir);
+        if (fits && otherTarget)
+            fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
+        else if (fits)
+            fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'"), element, WSTR("' ")});
+    }
     if (fits && !Options.Language())
-        fits = Compose(InstallLine, {InstallLine, WSTR("'LANG="), Language, WSTR("' ")});
+        fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'LANG="), state.Language, WSTR("' ")});
     if (fits && !Options.Target())
-        fits = Compose(InstallLine, {InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
+        fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
     if (fits) return true;
-    InstallLine[0] = 0;
+    state.InstallLine[0] = 0;
     Refuse(ArgumentsTooLong, -1, 119);
-    Result = -1;
+    state.Result = -1;
     return false;
 }
 
@@ -211,78 +270,7 @@ void SetupContext::DeleteEarlierEntries()
 {
     for (unsigned i = 0; i < sizeof EarlierProducts / sizeof *EarlierProducts; ++i) {
         WCHAR key[MAX_BUF];
-        if ((earlierEntries & (1u << i)) && Compose(key, {UninstallKeys, EarlierProducts[i]}))
+        if ((state.earlierEntries & (1u << i)) && Compose(key, {UninstallKeys, EarlierProducts[i]}))
             DeleteKey(HKEY_LOCAL_MACHINE, key);
-    }
-}
-
-// What the competing product, earlier versions and an earlier run left behind.
-void SetupContext::ClearEarlierFiles()
-{
-    if (Options.Force()) {
-        if (Exists(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"))) {
-            SetDwordValue(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"), WSTR("Start"), 4);
-            EchoToFile(WSTR("Acronis TrueImage component snapman.sys disabled."), LogPath);
-        }
-        if (Exists(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380"))) {
-            SetDwordValue(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380"), WSTR("Start"), 4);
-            EchoToFile(WSTR("Acronis TrueImage component snman380.sys disabled."), LogPath);
-        }
-    }
-
-    // The start-menu folders are made anew; the image-management product's own entries stay.
-    if (Exists(HKEY_LOCAL_MACHINE, StavecourtKey)) {
-        WCHAR path[MAX_BUF];
-        for (LPCWSTR name : {WSTR("\\Stavecourt HomePage.url"), WSTR("\\Pellucid.lnk"), WSTR("\\Marlowen Desktop.lnk"),
-                             WSTR("\\Marlowen Server.lnk"), WSTR("\\Marlowen SBS.lnk"), WSTR("\\Hollowmere.lnk")})
-            if (Compose(path, {OldStartMenu, name})) DeleteOrSchedule(path);
-        ScheduleDelete(OldStartMenu);
-        for (LPCWSTR name : {WSTR("\\Stavecourt HomePage.url"), WSTR("\\Lumenfall.url"), WSTR("\\Pellucid.url"),
-                             WSTR("\\Marlowen.lnk"), WSTR("\\Hollowmere.url")})
-            if (Compose(path, {StartMenu, name})) DeleteOrSchedule(path);
-        ScheduleDelete(StartMenu);
-    } else {
-        DeleteTree(OldStartMenu);
-        DeleteTree(StartMenu);
-    }
-
-    SetCurrentDirectoryW(TargetDir);
-    DeleteTree(WSTR("SupportOnly"));
-    DeleteTree(WSTR("HollowmereSnapshotDriverPatch"));
-    for (LPCWSTR name :
-         {WSTR("Readme.txt"), WSTR("Shield.ico"), WSTR("SMTPSend.exe"), WSTR("SSLlicense.txt"), WSTR("KYMountAPI.dll"),
-          WSTR("Marlowen.chm"), WSTR("qrvinst.exe"), WSTR("qrv.log"), WSTR("load")})
-        DeleteFileW(name);
-
-    StopService(WSTR("TIDEWRIT"));
-    if (IsWow64()) {
-        lProc::Start(WSTR("vssins64.exe /u"));
-        DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\VSSINS64"));
-    }
-    DeleteOrSchedule(WSTR("vssins64.exe"));
-    KillProcess(WSTR("Marlowen.exe"));
-
-    // Language files of every earlier naming; the components place the chosen language's anew.
-    static const LPCWSTR bases[] = {WSTR("Marlowen"), WSTR("MarlowenSvc"), WSTR("Lockwright"),
-                                    WSTR("KYMntWiz"), WSTR("Hollowmere"),  WSTR("Pellucid")};
-    static const LPCWSTR libraries[] = {WSTR("LOC.dll"), WSTR("DEU.dll"), WSTR("ESP.dll"), WSTR("FRA.dll"),
-                                        WSTR("ITA.dll"), WSTR("JPN.dll"), WSTR("PTB.dll"), WSTR("PTG.dll"),
-                                        WSTR("RUS.dll"), WSTR("SWE.dll"), WSTR("TRK.dll")};
-    WCHAR name[MAX_BUF];
-    for (LPCWSTR base : bases)
-        for (LPCWSTR suffix : libraries)
-            if (Compose(name, {base, suffix})) DeleteOrSchedule(name);
-    for (LPCWSTR base : bases)
-        for (LPCWSTR suffix : LanguageSuffixes)
-            if (Compose(name, {base, suffix})) DeleteOrSchedule(name);
-}
-
-void SetupContext::InstallComponents()
-{
-    for (const ComponentEntry& component : InstallOrder) {
-        if (!ShouldInstall(component, *this)) continue;
-        const lError::Watch step;
-        component.Install(*this);
-        if (step.Reported() && !failedComponent) failedComponent = component.Id;
     }
 }

@@ -4,18 +4,15 @@
 
 #include "lerror.h"
 #include "lhandle.h"
+#include "utf16.h"
 
 unsigned lProc::Start(LPCWSTR CommandLine, DWORD Timeout, WORD ShowWindow)
 {
-    // The expansion gets the room the system asks for, so a long line never runs cut short.
-    std::vector<WCHAR> expanded(MAX_PATH);
-    for (;;) {
-        const DWORD needed = ExpandEnvironmentStringsW(CommandLine, expanded.data(), DWORD(expanded.size()));
-        if (needed == 0) return GetLastError();
-        if (needed <= expanded.size()) break;
-        expanded.resize(needed);
-    }
-    LPWSTR Expanded = expanded.data();
+    // The line runs as composed, environment references unexpanded: no command of the engine names a
+    // variable, and the folders it carries must reach the program as they are (a folder may be
+    // named C:\A%TEMP%B). CreateProcess may write into the line, so it gets a copy.
+    std::vector<WCHAR> line(CommandLine, CommandLine + utf16::Length(CommandLine) + 1);
+    LPWSTR Expanded = line.data();  // the reports name the line so
 
     STARTUPINFOW si = {};
     si.cb = sizeof si;

@@ -6,8 +6,8 @@
 
 class lProc {
 public:
-    // Expands environment references in CommandLine, runs it as a process with no inherited handles
-    // and window state ShowWindow, and waits up to Timeout. Returns the exit code (reported at site 41
+    // Runs CommandLine as it is (environment references are not expanded) as a process with no
+    // inherited handles and window state ShowWindow, and waits up to Timeout. Returns the exit code (reported at site 41
     // when not 0), the creation error (site 33), or 0 when the exit code cannot be read.
     static unsigned Start(LPCWSTR CommandLine, DWORD Timeout = INFINITE, WORD ShowWindow = 0);
 };

@@ -2,18 +2,18 @@
 
 #include "console.h"
 
-lSystem::lSystem() : lHModule(WSTR("kernel32"))
+lSystem::lSystem() : kernel32(WSTR("kernel32"))
 {
     GetSystemInfo(&Processor);
     Version.dwOSVersionInfoSize = sizeof Version;
     GetVersionExW((OSVERSIONINFOW*)&Version);
-    if (!Valid()) return;
-    disableRedirection = (RedirectionCall)(void*)GetProcAddress(Module(), "Wow64DisableWow64FsRedirection");
-    revertRedirection = (RevertCall)(void*)GetProcAddress(Module(), "Wow64RevertWow64FsRedirection");
-    isWow64Process = (IsWow64Call)(void*)GetProcAddress(Module(), "IsWow64Process");
+    if (!kernel32.Valid()) return;
+    disableRedirection = (RedirectionCall)(void*)GetProcAddress(kernel32.Module(), "Wow64DisableWow64FsRedirection");
+    revertRedirection = (RevertCall)(void*)GetProcAddress(kernel32.Module(), "Wow64RevertWow64FsRedirection");
+    isWow64Process = (IsWow64Call)(void*)GetProcAddress(kernel32.Module(), "IsWow64Process");
 }
 
-bool lSystem::IsWow64()
+bool lSystem::IsWow64() const
 {
     if (!isWow64Process) return false;
     BOOL wow64 = TRUE;

@@ -1,18 +1,18 @@
 #pragma once
-// kernel32 with the facts the engine needs about the system: Windows version, processor architecture,
-// and the WOW64 entry points, each null where the system lacks it.
+// The facts the engine needs about the system: Windows version, processor architecture, and the
+// WOW64 entry points of kernel32 (held loaded meanwhile), each null where the system lacks it.
 #include <windows.h>
 
 #include "wtext.h"
 
 #include "lhandle.h"
 
-class lSystem : public lHModule {
+class lSystem {
 public:
     lSystem();
 
     // True for a 32-bit process on 64-bit Windows, and on any machine with an AMD64 processor.
-    bool IsWow64();
+    bool IsWow64() const;
     // Bracket every step that places or deletes files in the driver folder while IsWow64() holds.
     void DisableFsRedirection();
     void RevertFsRedirection();
@@ -29,6 +29,7 @@ private:
     typedef BOOL(WINAPI* RevertCall)(PVOID);
     typedef BOOL(WINAPI* IsWow64Call)(HANDLE, PBOOL);
 
+    lHModule kernel32;
     RedirectionCall disableRedirection = 0;
     RevertCall revertRedirection = 0;
     IsWow64Call isWow64Process = 0;

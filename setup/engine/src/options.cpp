@@ -1,8 +1,6 @@
 #include "engine/options.h"
 
-#include "wbuf.h"
-
-LPCWSTR OptionValue = WSTR("");
+#include "utf16.h"
 
 bool MatchesOption(LPCWSTR Element, LPCWSTR Name)
 {
@@ -28,14 +26,4 @@ bool MatchesOptionValue(LPCWSTR Element, LPCWSTR Name, LPCWSTR Value)
 bool IsSecretElement(LPCWSTR Element)
 {
     return MatchesOption(Element, WSTR("PWORD"));
-}
-
-bool FindOption(int Argc, const WCHAR* const* Argv, LPCWSTR Name, LPCWSTR Expected)
-{
-    for (int i = 1; i < Argc; ++i) {
-        if (!MatchesOption(Argv[i], Name)) continue;
-        OptionValue = OptionValueOf(Argv[i]);
-        if (!Expected || utf16::EqualIgnoreCase(OptionValue, Expected)) return true;
-    }
-    return false;
 }

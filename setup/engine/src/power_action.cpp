@@ -1,8 +1,9 @@
 // The power action at the end of a run (POWER=reboot, POWER=shutdown), the restart at once that repeats
 // the run afterwards (RESTART=now), and the engine's shutdown request behind both.
-#include "context.h"
+#include "sequences.h"
 #include "lerror.h"
 #include "log.h"
+#include "engine/options.h"
 #include "engine/power.h"
 #include "registry.h"
 #include "shutdown.h"
@@ -46,9 +47,8 @@ DWORD ShutdownSystem(LPWSTR Machine, BOOL Force, DWORD Timeout, LPWSTR Message, 
     return RequestShutdown(44, 45, Machine, Force, Timeout, Message, restart);
 }
 
-// The quoted path of the running program, then every element after the program name except RESTART=,
-// each followed by a blank.
-bool SetupContext::RestartCommand(LPWSTR Buffer) const
+// Each element followed by a blank.
+bool RestartCommand(const RunOptions& Options, LPWSTR Buffer, bool WithSecrets)
 {
     WCHAR program[MAX_BUF];
     const DWORD length = GetModuleFileNameW(0, program, MAX_BUF);
@@ -59,26 +59,28 @@ bool SetupContext::RestartCommand(LPWSTR Buffer) const
         return false;
     }
     for (LPCWSTR element : Options.RestartElements())
-        if (!Compose(Buffer, {Buffer, CommandLineElement(element).c_str(), WSTR(" ")})) return false;
+        if ((WithSecrets || !IsSecretElement(element)) &&
+            !Compose(Buffer, {Buffer, CommandLineElement(element).c_str(), WSTR(" ")}))
+            return false;
     return true;
 }
 
-// RESTART=now: the run is registered to happen again, without RESTART=, at the next start, and the
-// machine restarts at once. The run goes on meanwhile.
-void SetupContext::RestartNow()
+// The run goes on meanwhile.
+void RestartNow(const RunOptions& Options)
 {
     if (!Options.RestartNow()) return;
     WCHAR command[MAX_BUF];
+    WCHAR shown[MAX_BUF];
     // A command that does not fit is not stored shortened: nothing repeats the run then.
-    if (REPORT_FAILURE(LastError, 167, RestartCommand(command))) {
-        EchoToFile(command, LogPath);
+    if (REPORT_FAILURE(LastError, 167, RestartCommand(Options, command)) && RestartCommand(Options, shown, false)) {
+        EchoToFile(shown, LogPath);
         SetStringValue(HKEY_LOCAL_MACHINE, RunOnceKey, WSTR("MarlowenSetup"), command);
     }
     ShutdownSystem(0, TRUE, 0, 0, TRUE);
 }
 
 // POWER=reboot and POWER=shutdown, each on its own; both given: the restart is asked for first.
-void SetupContext::ApplyPower()
+void ApplyPower(const RunOptions& Options)
 {
     if (Options.Reboot()) RequestShutdown(35, 36, 0, FALSE, 0, 0, TRUE);
     if (Options.Shutdown()) RequestShutdown(35, 36, 0, FALSE, 0, 0, FALSE);

@@ -6,6 +6,7 @@
 #include "lerror.h"
 #include "log.h"
 #include "lproc.h"
+#include "sequences.h"
 #include "engine/setup_engine.h"
 
 int RunSetupCommand(const WCHAR* const* Argv, int Argc)
@@ -37,15 +38,9 @@ int RunSetupCommand(const WCHAR* const* Argv, int Argc, RunOutcome& Outcome)
     return -1;
 }
 
-LPCWSTR SetupContext::StepLanguage() const
+StepEnv SetupContext::Steps()
 {
-    return Options.Language() ? Options.Language() : Language;
-}
-
-void SetupContext::Unpack(LPCWSTR Id)
-{
-    SetCurrentDirectoryW(TargetDir);
-    lComponent::Unpack(Id, TargetDir);
+    return StepEnv(Options, *this, System, state.InstallLine, state.Language, state.targetMissing);
 }
 
 void SetupContext::ExtractDocuments()
@@ -67,7 +62,7 @@ bool SetupContext::EnterTarget()
     const DWORD missing = GetLastError();
     if ((missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND) || !SetCurrentDirectoryW(WorkDir))
         return false;
-    targetMissing = true;
+    state.targetMissing = true;
     WCHAR line[MAX_BUF];
     if (Compose(line, {WSTR("Installation folder not found: "), TargetDir})) EchoToFile(line, LogPath);
     EchoToFile(WSTR("Removing what lies outside it."), LogPath);
@@ -92,28 +87,28 @@ void SetupContext::EndRun()
     DeleteTree(WorkDir);
 }
 
-// The run up to its steps; false when it ended there, with Result set.
+// The run up to its steps; false when it ended there, with the result set.
 bool SetupContext::Begin()
 {
     if (!Prepare()) {
-        Result = GetLastError() ? int(GetLastError()) : -1;
+        state.Result = GetLastError() ? int(GetLastError()) : -1;
         return false;
     }
     if (command == Command::Help) {
-        Result = PrintHelp();
+        state.Result = PrintHelp();
         return false;
     }
     if (command == Command::List) {
-        Result = ListComponents();
+        state.Result = ListComponents();
         return false;
     }
     if (command == Command::Install && !CheckInstall()) return false;
     if (command == Command::Uninstall && !ReadInstalledTarget()) {
-        Result = -1;
+        state.Result = -1;
         return false;
     }
     if (!EnterTarget() || !PlaceExtractor(WorkDir)) {
-        Result = -1;
+        state.Result = -1;
         return false;
     }
     return true;
@@ -125,8 +120,8 @@ RunOutcome SetupContext::Run()
     {
         const lError::Watch beginning;
         if (!Begin()) {
-            outcome.Result = Result;
-            if (Result != 0) {
+            outcome.Result = state.Result;
+            if (state.Result != 0) {
                 outcome.kind = RunOutcome::Kind::Refused;
                 outcome.Site = beginning.LastSite();
             }
@@ -134,29 +129,29 @@ RunOutcome SetupContext::Run()
         }
     }
 
-    const lError::Watch steps;
-    RestartNow();
+    RestartNow(Options);
 
-    if (command == Command::Install) EchoToFile(InstallLine, LogPath);
+    if (command == Command::Install) EchoToFile(state.InstallLine, LogPath);
 
+    SequenceOutcome steps;
     if (command == Command::Extract) {
         ExtractDocuments();
     } else {
         if (command == Command::Install) {
             DeleteEarlierEntries();
-            ClearEarlierFiles();
-            InstallComponents();
+            ClearEarlierFiles(Steps());
+            steps = InstallComponents(Steps());
         }
-        if (command == Command::Uninstall) RemoveComponents();
+        if (command == Command::Uninstall) steps = RemoveComponents(Steps());
 
         EndRun();
-        ApplyPower();
+        ApplyPower(Options);
     }
-    outcome.Result = Result;
-    if (steps.Reported()) {
+    outcome.Result = state.Result;
+    if (steps.Component) {
         outcome.kind = RunOutcome::Kind::StepFailed;
-        outcome.Site = steps.FirstSite();
-        outcome.Component = failedComponent;
+        outcome.Site = steps.Step.Site;
+        outcome.Component = steps.Component;
     }
     return outcome;
 }

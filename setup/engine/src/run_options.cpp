@@ -5,7 +5,9 @@
 
 RunOptions::RunOptions(const WCHAR* const* Argv, int Argc) : argv(Argv), argc(Argc)
 {
-    target = Find(WSTR("TARGET"));
+    for (int i = 1; i < Argc && !targetElement; ++i)
+        if (MatchesOption(Argv[i], WSTR("TARGET"))) targetElement = Argv[i];
+    target = targetElement ? OptionValueOf(targetElement) : 0;
     language = Find(WSTR("LANG"));
     force = Has(WSTR("FORCE"), WSTR("Yes"));
     modify = Has(WSTR("MODIFY"), WSTR("TRUE"));

@@ -19,8 +19,9 @@ public:
     bool Omitted(LPCWSTR OmitKey) const { return Has(WSTR("OMIT"), OmitKey); }
     bool Added(LPCWSTR Id) const { return Has(WSTR("ADD"), Id); }
 
-    // The values of TARGET= and LANG=, null when not given.
+    // The values of TARGET= and LANG=, null when not given; the element that gave TARGET=.
     LPCWSTR Target() const { return target; }
+    LPCWSTR TargetElement() const { return targetElement; }
     LPCWSTR Language() const { return language; }
     bool Force() const { return force; }
     bool Modify() const { return modify; }
@@ -32,13 +33,15 @@ public:
     const std::vector<LPCWSTR>& OmitElements() const { return omitElements; }
     // The elements that the log and InstallString may hold: all, passwords left out.
     const std::vector<LPCWSTR>& StoredElements() const { return stored; }
-    // The elements that repeat the run after a restart: all after the program name but RESTART=.
+    // The elements that repeat the run after a restart: all after the program name but RESTART=,
+    // passwords included (only the run-once value holds them; logs and InstallString never do).
     const std::vector<LPCWSTR>& RestartElements() const { return restart; }
 
 private:
     const WCHAR* const* argv;
     int argc;
     LPCWSTR target = 0;
+    LPCWSTR targetElement = 0;
     LPCWSTR language = 0;
     bool force = false;
     bool modify = false;

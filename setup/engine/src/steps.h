@@ -1,63 +1,94 @@
 #pragma once
-// The product's components: one table in install order with the condition of each, one in removal
-// order, and the install and removal steps of each component. Every component has a room of its own,
-// src/steps/<component>.cpp, which holds its steps; none of them stops the run or changes its result.
+// The component steps: what each step sees of its run, what it returns, and the steps of every
+// component. Each component has a room of its own, src/steps/<component>.cpp, which holds its install
+// and removal steps; which components run, in which order and under which condition is the component
+// table's (engine/components.h), read by the install and removal sequences.
 #include <windows.h>
 
 #include "wtext.h"
 
-#include "context.h"
+#include "engine/components.h"
+#include "folders.h"
+#include "lsystem.h"
+#include "run_options.h"
 
-struct ComponentEntry {
-    enum class When {
-        NotOmitted,              // unless OMIT=<OmitValue>
-        NotOmittedAfterWin2000,  // the same, and never on Windows 2000 (version 5.0)
-        Added,                   // only with ADD=<Id>
-    };
-    LPCWSTR Id;         // the component's archive in the store
-    LPCWSTR OmitValue;  // the OMIT= value that skips it
-    When when;
-    void (*Install)(SetupContext& Setup);
+// Done, or failed at a report site. The steps report and go on; a step whose archive did not unpack
+// stops there, since what it would register and copy is not there.
+struct StepOutcome {
+    int Site = 0;  // 0: done
+    bool Failed() const { return Site != 0; }
+    static StepOutcome Done() { return {}; }
+    static StepOutcome FailedAt(int Site) { return {Site}; }
 };
 
-// The components in the order in which Install installs them.
-extern const ComponentEntry InstallOrder[12];
+// What a step sees of its run: the options, the folders (fixed before the steps), the line to store,
+// the language and the system.
+class StepEnv {
+public:
+    StepEnv(const RunOptions& Options, const SetupFolders& Folders, lSystem& System, LPCWSTR InstallLine,
+            LPCWSTR Language, bool TargetMissing);
 
-bool ShouldInstall(const ComponentEntry& Component, SetupContext& Setup);
+    const RunOptions& Options;
+    LPCWSTR const WorkDir;
+    LPCWSTR const ProgramFiles;
+    LPCWSTR const OldStartMenu;
+    LPCWSTR const StartMenu;
+    LPCWSTR const SystemDir;
+    LPCWSTR const WindowsDir;
+    LPCWSTR const DriverDir;
+    LPCWSTR const TargetDir;
+    LPCWSTR const InstallLine;  // Install: the line stored as InstallString
+    lSystem& System;
 
-struct RemovalEntry {
-    LPCWSTR Id;  // the component, and the OMIT= value that keeps it
-    void (*Remove)(SetupContext& Setup);
+    bool Omitted(LPCWSTR OmitKey) const { return Options.Omitted(OmitKey); }
+    // The language of the localized files that stay: the value of LANG, else the chosen one.
+    LPCWSTR StepLanguage() const { return Options.Language() ? Options.Language() : language; }
+    bool BeforeVista() const { return System.MajorVersion() < 6; }
+    bool OnWindows2000() const { return System.MajorVersion() == 5 && System.MinorVersion() == 0; }
+    // Uninstall MODIFY=TRUE: the first half of a modification; jobs, settings and data stay.
+    bool Modifying() const { return Options.Modify(); }
+    // Uninstall found no installation folder: what lies in it cannot be removed, nor run.
+    bool TargetMissing() const { return targetMissing; }
+    bool IsWow64() const { return System.IsWow64(); }
+
+    // Makes TargetDir current and unpacks component Id into it.
+    StepOutcome Unpack(LPCWSTR Id) const;
+
+private:
+    LPCWSTR const language;
+    const bool targetMissing;
 };
 
-// The components in the order in which Uninstall removes them. UNINSTALL has no removal step: the
-// program file goes with DEFAULT.
-extern const RemovalEntry RemovalOrder[11];
+// The steps of a component, by its id; null where it has none (UNINSTALL has no removal step: the
+// program file goes with DEFAULT).
+typedef StepOutcome (*Step)(const StepEnv& Setup);
+Step InstallStep(const ComponentInfo& Component);
+Step RemovalStep(const ComponentInfo& Component);
 
-// The suffixes of the localized string files, one per language a step may have kept.
-extern const LPCWSTR LanguageSuffixes[11];
+// Whether Install installs the component in this run.
+bool ShouldInstall(const ComponentInfo& Component, const StepEnv& Setup);
 
-void InstallDocs(SetupContext& Setup);
-void InstallDefault(SetupContext& Setup);
-void InstallConsole(SetupContext& Setup);
-void InstallSnapshot(SetupContext& Setup);
-void InstallAgent(SetupContext& Setup);
-void InstallMount(SetupContext& Setup);
-void InstallLumenfall(SetupContext& Setup);
-void InstallPellucid(SetupContext& Setup);
-void InstallHollowmere(SetupContext& Setup);
-void InstallTidewrit(SetupContext& Setup);
-void InstallDiagnostics(SetupContext& Setup);
-void InstallUninstaller(SetupContext& Setup);
+StepOutcome InstallDocs(const StepEnv& Setup);
+StepOutcome InstallDefault(const StepEnv& Setup);
+StepOutcome InstallConsole(const StepEnv& Setup);
+StepOutcome InstallSnapshot(const StepEnv& Setup);
+StepOutcome InstallAgent(const StepEnv& Setup);
+StepOutcome InstallMount(const StepEnv& Setup);
+StepOutcome InstallLumenfall(const StepEnv& Setup);
+StepOutcome InstallPellucid(const StepEnv& Setup);
+StepOutcome InstallHollowmere(const StepEnv& Setup);
+StepOutcome InstallTidewrit(const StepEnv& Setup);
+StepOutcome InstallDiagnostics(const StepEnv& Setup);
+StepOutcome InstallUninstaller(const StepEnv& Setup);
 
-void RemoveAgent(SetupContext& Setup);
-void RemoveHollowmere(SetupContext& Setup);
-void RemoveTidewrit(SetupContext& Setup);
-void RemoveSnapshot(SetupContext& Setup);
-void RemoveMount(SetupContext& Setup);
-void RemoveDocs(SetupContext& Setup);
-void RemoveDiagnostics(SetupContext& Setup);
-void RemoveConsole(SetupContext& Setup);
-void RemoveLumenfall(SetupContext& Setup);
-void RemovePellucid(SetupContext& Setup);
-void RemoveDefault(SetupContext& Setup);
+StepOutcome RemoveAgent(const StepEnv& Setup);
+StepOutcome RemoveHollowmere(const StepEnv& Setup);
+StepOutcome RemoveTidewrit(const StepEnv& Setup);
+StepOutcome RemoveSnapshot(const StepEnv& Setup);
+StepOutcome RemoveMount(const StepEnv& Setup);
+StepOutcome RemoveDocs(const StepEnv& Setup);
+StepOutcome RemoveDiagnostics(const StepEnv& Setup);
+StepOutcome RemoveConsole(const StepEnv& Setup);
+StepOutcome RemoveLumenfall(const StepEnv& Setup);
+StepOutcome RemovePellucid(const StepEnv& Setup);
+StepOutcome RemoveDefault(const StepEnv& Setup);

@@ -9,7 +9,6 @@
 // so the tests put the engine's installed console program there: the same engine with the store of the
 // installed copy, which lacks the UNINSTALL component.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +160,9 @@ Step Holding(const std::vector<std::string>& files, Step step)
 }
 
 const std::string Services = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\";
+const std::string Uninstall32 = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string Wow64Entry =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen";
 const std::string ServiceKey = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\MarlowenSvc";
 
 // What the agent keeps in its service key: its jobs, and a value of its own.
@@ -213,8 +215,6 @@ const std::vector<Leftover>& Leftovers()
              R"(^\+ HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Eventlog(\\Application|\\System)?$)"),
          "the event log's own keys, which a fresh simulated machine lacks and Windows always has"},
         {std::regex(R"(^\+ C:\\Windows\\winsxs\\.*$)"), "the compiler vendor's shared runtime, which stays installed"},
-        {std::regex(R"(^\+ C:\\Program Files( \(x86\))?\\Ombrevaltine\\(Marlowen\\)?$)"),
-         "the installation folder is not scheduled for deletion, so the maker's folder does not empty"},
         {std::regex(R"(^\+ C:\\Setup\\(Setup\.exe)?$)"), "the setup program that installed the product"},
     };
     return known;
@@ -295,6 +295,25 @@ const std::vector<CycleCase>& Cases()
         // A full removal, and the restart that takes what was in use and the emptied folders.
         {"uninstall_win7_x64", Win7x64, {Install({}), Uninstaller("Uninstall", {}), Restart()}, 0, NothingElseLeft},
         {"uninstall_xp_x86", XPx86, {Install({}), Uninstaller("Uninstall", {}), Restart()}, 0, NothingElseLeft},
+
+        // The folder from the entry: TargetDir too long for its 1024 bytes (site 135), so InstallLocation;
+        // with neither, the removal refuses and keeps the entry, the way to remove the files later.
+        {"target_dir_too_long_win7_x64",
+         Win7x64,
+         {Install({}), Value(Uninstall32 + "Marlowen", "TargetDir", "REG_SZ", std::string(600, 'x'), true),
+          Uninstaller("Uninstall", {}), Restart()},
+         0,
+         NothingElseLeft},
+        {"folder_unknown_win7_x64",
+         Win7x64,
+         {Install({}), Value(Uninstall32 + "Marlowen", "TargetDir", "REG_SZ", "", true),
+          Value(Uninstall32 + "Marlowen", "InstallLocation", "REG_SZ", "", true), Uninstaller("Uninstall", {})},
+         3,
+         [](const States& s) {
+             EXPECT_EQ(ComparableTree(s.end, Wow64Entry), ComparableTree(s.baseline, Wow64Entry));
+             EXPECT_TRUE(HasFile(s.end, s.machine.TargetDir() + "\\Marlowen.exe"));
+             EXPECT_TRUE(HasKey(s.end, ServiceKey));
+         }},
 
         // A modification: the wizard removes the product keeping what the user's data lives in, then
         // installs it again with the stored arguments and the features now left out.
@@ -450,13 +469,3 @@ INSTANTIATE_TEST_SUITE_P(Engine, Cycle, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The build's own tool, programs and expectation files, unless the environment names others.
-    setenv("WINHOST", ENGINE_TEST_WINHOST, 0);
-    setenv("ENGINE_BIN", ENGINE_TEST_BIN, 0);
-    setenv("ENGINE_EXPECTED_DIR", ENGINE_TEST_EXPECTED, 0);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

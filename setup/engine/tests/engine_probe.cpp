@@ -15,6 +15,7 @@
 //                                        or removed when VALUE is "-"; exits with its exit code
 //   cwd DIR COMMAND ...                  runs the rest with DIR as the current folder
 //   run [ARG ...]                        RunSetupCommand with exactly these elements (none: Argc 0)
+//   outcome [ARG ...]                    the same, then the outcome: done|step-failed|refused SITE COMPONENT|-
 //   option NAME EXPECTED|- ARG ...       RunOptions::Find over the vector ARG ... (the first one element 0);
 //                                        prints the result
 //                                        and the value found
@@ -162,6 +163,15 @@ int Probe(int argc, LPWSTR* argv)
         return 0;
     }
     if (op == WSTR("run")) return PrintResult(RunSetupCommand(argc > 2 ? argv + 2 : 0, argc - 2));
+    if (op == WSTR("outcome")) {
+        RunOutcome outcome;
+        PrintResult(RunSetupCommand(argc > 2 ? argv + 2 : 0, argc - 2, outcome));
+        static const LPCWSTR kinds[] = {WSTR("done"), WSTR("step-failed"), WSTR("refused")};
+        WriteLine(Stream::Out, utf16::Format(WSTR("%ws %d %ws"), kinds[int(outcome.kind)], outcome.Site,
+                                             outcome.Component ? outcome.Component : WSTR("-"))
+                                   .c_str());
+        return 0;
+    }
     if (op == WSTR("option")) {
         // The vector starts at argv[4]: that element stands for the program name.
         const RunOptions options(argv + 4, argc - 4);

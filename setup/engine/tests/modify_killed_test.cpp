@@ -130,12 +130,3 @@ TEST(ModifyKilled, JobsAreNeverLost)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The build's own tool and programs, unless the environment names others.
-    setenv("WINHOST", ENGINE_TEST_WINHOST, 0);
-    setenv("ENGINE_BIN", ENGINE_TEST_BIN, 0);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,7 +2,6 @@
 // case on a fresh simulated machine: which shutdown requests the machine received (its journal), with
 // their flags and in their order, what the engine reported about them and its result.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <sstream>
 
@@ -173,12 +172,3 @@ TEST(RestartNow, QuotesElementsWithBlanks)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The build's own tool and programs, unless the environment names others.
-    setenv("WINHOST", ENGINE_TEST_WINHOST, 0);
-    setenv("ENGINE_BIN", ENGINE_TEST_BIN, 0);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

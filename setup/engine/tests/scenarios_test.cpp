@@ -110,7 +110,7 @@ const std::vector<Scenario>& Scenarios()
          ReleaseComponentList, "", {{"{work}", Kind::Folder}, {"{work}\\stale.txt", Kind::Absent}}},
         {"list_with_test_archive", {}, Probe({"run", "Setup.exe", "list"}), 0, std::string(ComponentList) + "0\r\n", ""},
 
-        // Option matching: FindOption over "Setup.exe ARGS..." (the probe's vector starts at the name).
+        // Option matching: RunOptions::Find over "Setup.exe ARGS..." (the probe's vector starts at the name).
         {"option_lower_case", {}, Probe({"option", "OMIT", "CONSOLE", "Setup.exe", "Install", "omit=console"}), 0,
          "1\r\nconsole\r\n", ""},
         {"option_repeated", {}, Probe({"option", "OMIT", "MOUNT", "Setup.exe", "Install", "OMIT=AGENT", "OMIT=MOUNT"}), 0,

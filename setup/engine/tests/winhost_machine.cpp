@@ -105,14 +105,14 @@ std::string WinhostMachine::HostPath(const std::string& windowsPath) const
 }
 
 // Root may create folders anywhere; an immutable folder refuses it (EPERM, access denied).
-std::string WinhostMachine::DeniedFolder() const
+std::string WinhostMachine::DeniedFolderAt(const std::string& windowsPath) const
 {
     if (denied.empty()) {
-        denied = HostPath("C:\\Denied");
+        denied = HostPath(windowsPath);
         RunHost({"mkdir", "-p", denied});
         RunHost({"chattr", "+i", denied});
     }
-    return "C:\\Denied";
+    return windowsPath;
 }
 
 void WinhostMachine::Restart()

@@ -27,7 +27,9 @@ class WinhostMachine : public Machine {
     RunResult Run(const std::string& program, const std::vector<std::string>& args) override;
     RunResult RunPath(const std::string& windowsPath, const std::vector<std::string>& args) override;
     std::string HostPath(const std::string& windowsPath) const override;
-    std::string DeniedFolder() const override;
+    std::string DeniedFolder() const override { return DeniedFolderAt("C:\\Denied"); }
+    // The same folder elsewhere; one per machine.
+    std::string DeniedFolderAt(const std::string& windowsPath) const;
     void Restart() override;
 
     // The machine's folder (WINHOST_ROOT).

@@ -33,10 +33,10 @@ bool ServiceStartType(DWORD& Start)
 
 }  // namespace
 
-void InstallAgent(SetupContext& Setup)
+StepOutcome InstallAgent(const StepEnv& Setup)
 {
     StopService(WSTR("MarlowenSvc"));
-    Setup.Unpack(WSTR("AGENT"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("AGENT")); unpacked.Failed()) return unpacked;
     KeepLanguageFiles(Setup, {WSTR("MarlowenSvc")});
 
     // A backup key left by an interrupted run still holds jobs; they are merged with the current ones.
@@ -78,9 +78,10 @@ void InstallAgent(SetupContext& Setup)
     EnterTargetDir(Setup);
     RunCommand({WSTR("Corvale /RegServer")});
     DeleteTree(WSTR("x64"));
+    return StepOutcome::Done();
 }
 
-void RemoveAgent(SetupContext& Setup)
+StepOutcome RemoveAgent(const StepEnv& Setup)
 {
     // The console's archive brings the type library tool and the service's type library into the work
     // folder; the tool goes beside the installed programs, where the installed uninstaller finds it.
@@ -89,7 +90,7 @@ void RemoveAgent(SetupContext& Setup)
     SetCurrentDirectoryW(Setup.WorkDir);
     MOVE_FILE(WSTR("."), Setup.TargetDir, WSTR("regtlibv12.exe"));
     // Without the installation folder the agent's own programs come from the store into the work folder.
-    if (Setup.TargetMissing()) EnterProgramFolder(Setup, WSTR("AGENT"));
+    const StepOutcome programs = Setup.TargetMissing() ? EnterProgramFolder(Setup, WSTR("AGENT")) : StepOutcome::Done();
 
     // The jobs wait in the backup key for the Install that follows a modification.
     DWORD start = 0;
@@ -103,7 +104,9 @@ void RemoveAgent(SetupContext& Setup)
         SetDwordValue(HKEY_LOCAL_MACHINE, JobsBackupKey, WSTR("Start"), start);
 
     RunCommand({WSTR("MarlowenSvc.exe /unregserver")});
-    RunCommand({WSTR("regedit.exe /s /q svcunreg.bin")});
+    // The script lies beside the agent's programs, not in the work folder that is current here.
+    RunCommand({WSTR("regedit.exe /s /q \""), Setup.TargetMissing() ? Setup.WorkDir : Setup.TargetDir,
+                WSTR("\\svcunreg.bin\"")});
     DeleteKey(HKEY_LOCAL_MACHINE, ServiceKey);
     DeleteKey(HKEY_LOCAL_MACHINE, EventLogKey);
     RunCommand({WSTR("regtlibv12.exe -u _MarlowenSvc.tlb")});
@@ -121,4 +124,5 @@ void RemoveAgent(SetupContext& Setup)
                               WSTR("Corvale.exe"), WSTR("libeay32.dll"), WSTR("msvcr71.dll"), WSTR("ssleay32.dll"),
                               WSTR("vixDiskLib.dll"), WSTR("vixDiskLibVim.dll"), WSTR("SSLlicense.txt"),
                               WSTR("restart.cmd"), WSTR("MarlowenSvc.exe")});
+    return programs;
 }

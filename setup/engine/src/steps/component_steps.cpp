@@ -1,48 +1,53 @@
 #include "steps.h"
 
-const ComponentEntry InstallOrder[12] = {
-    {WSTR("DOCS"), WSTR("DOCS"), ComponentEntry::When::NotOmitted, InstallDocs},
-    {WSTR("DEFAULT"), WSTR("DEFAULT"), ComponentEntry::When::NotOmitted, InstallDefault},
-    {WSTR("CONSOLE"), WSTR("CONSOLE"), ComponentEntry::When::NotOmitted, InstallConsole},
-    {WSTR("SNAPSHOT"), WSTR("SNAPSHOT"), ComponentEntry::When::NotOmitted, InstallSnapshot},
-    {WSTR("AGENT"), WSTR("AGENT"), ComponentEntry::When::NotOmitted, InstallAgent},
-    {WSTR("MOUNT"), WSTR("MOUNT"), ComponentEntry::When::NotOmitted, InstallMount},
-    {WSTR("LUMENFALL"), WSTR("LUMENFALL"), ComponentEntry::When::NotOmittedAfterWin2000, InstallLumenfall},
-    {WSTR("PELLUCID"), WSTR("PELLUCID"), ComponentEntry::When::NotOmittedAfterWin2000, InstallPellucid},
-    {WSTR("HOLLOWMERE"), WSTR("HOLLOWMERE"), ComponentEntry::When::NotOmitted, InstallHollowmere},
-    {WSTR("TIDEWRIT"), WSTR("TIDEWRIT"), ComponentEntry::When::NotOmitted, InstallTidewrit},
-    {WSTR("DIAGNOSTICS"), 0, ComponentEntry::When::Added, InstallDiagnostics},
-    {WSTR("UNINSTALL"), WSTR("UNINSTALLER"), ComponentEntry::When::NotOmitted, InstallUninstaller},
+#include "utf16.h"
+
+namespace {
+
+const struct {
+    LPCWSTR id;
+    Step install;
+    Step remove;
+} ComponentSteps[] = {
+    {WSTR("DOCS"), InstallDocs, RemoveDocs},
+    {WSTR("DEFAULT"), InstallDefault, RemoveDefault},
+    {WSTR("CONSOLE"), InstallConsole, RemoveConsole},
+    {WSTR("SNAPSHOT"), InstallSnapshot, RemoveSnapshot},
+    {WSTR("AGENT"), InstallAgent, RemoveAgent},
+    {WSTR("MOUNT"), InstallMount, RemoveMount},
+    {WSTR("LUMENFALL"), InstallLumenfall, RemoveLumenfall},
+    {WSTR("PELLUCID"), InstallPellucid, RemovePellucid},
+    {WSTR("HOLLOWMERE"), InstallHollowmere, RemoveHollowmere},
+    {WSTR("TIDEWRIT"), InstallTidewrit, RemoveTidewrit},
+    {WSTR("DIAGNOSTICS"), InstallDiagnostics, RemoveDiagnostics},
+    {WSTR("UNINSTALL"), InstallUninstaller, nullptr},
 };
 
-bool ShouldInstall(const ComponentEntry& Component, SetupContext& Setup)
+}  // namespace
+
+Step InstallStep(const ComponentInfo& Component)
 {
-    switch (Component.when) {
-    case ComponentEntry::When::NotOmitted:
-        return !Setup.Omitted(Component.OmitValue);
-    case ComponentEntry::When::NotOmittedAfterWin2000:
-        return !Setup.Omitted(Component.OmitValue) &&
-               !(Setup.System.MajorVersion() == 5 && Setup.System.MinorVersion() == 0);
-    case ComponentEntry::When::Added:
-        return Setup.HasOption(WSTR("ADD"), Component.Id);
+    for (const auto& steps : ComponentSteps)
+        if (utf16::EqualIgnoreCase(steps.id, Component.Id)) return steps.install;
+    return nullptr;
+}
+
+Step RemovalStep(const ComponentInfo& Component)
+{
+    for (const auto& steps : ComponentSteps)
+        if (utf16::EqualIgnoreCase(steps.id, Component.Id)) return steps.remove;
+    return nullptr;
+}
+
+bool ShouldInstall(const ComponentInfo& Component, const StepEnv& Setup)
+{
+    switch (Component.condition) {
+    case ComponentInfo::Condition::Always:
+        return !Setup.Omitted(Component.OmitKey);
+    case ComponentInfo::Condition::NotOnWindows2000:
+        return !Setup.Omitted(Component.OmitKey) && !Setup.OnWindows2000();
+    case ComponentInfo::Condition::OnlyAdded:
+        return Setup.Options.Added(Component.Id);
     }
     return false;
 }
-
-const RemovalEntry RemovalOrder[11] = {
-    {WSTR("AGENT"), RemoveAgent},
-    {WSTR("HOLLOWMERE"), RemoveHollowmere},
-    {WSTR("TIDEWRIT"), RemoveTidewrit},
-    {WSTR("SNAPSHOT"), RemoveSnapshot},
-    {WSTR("MOUNT"), RemoveMount},
-    {WSTR("DOCS"), RemoveDocs},
-    {WSTR("DIAGNOSTICS"), RemoveDiagnostics},
-    {WSTR("CONSOLE"), RemoveConsole},
-    {WSTR("LUMENFALL"), RemoveLumenfall},
-    {WSTR("PELLUCID"), RemovePellucid},
-    {WSTR("DEFAULT"), RemoveDefault},
-};
-
-const LPCWSTR LanguageSuffixes[11] = {WSTR("_de.sres"), WSTR("_en.sres"),    WSTR("_es.sres"),   WSTR("_fr.sres"),
-                                      WSTR("_it.sres"), WSTR("_ja.sres"),    WSTR("_ko.sres"),   WSTR("_pt-PT.sres"),
-                                      WSTR("_tr.sres"), WSTR("_zh-CN.sres"), WSTR("_zh-TW.sres")};

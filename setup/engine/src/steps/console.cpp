@@ -14,12 +14,12 @@
 // The setting's text as a wide literal (its macro is expanded before WSTR pastes the prefix).
 #define WIDE_SETTING(Text) WSTR(Text)
 
-void InstallConsole(SetupContext& Setup)
+StepOutcome InstallConsole(const StepEnv& Setup)
 {
     KillProcess(WSTR("Marlowen.exe"));
     EnterTargetDir(Setup);
     DeleteOrSchedule(WSTR("MarlowenLOC.dll"));
-    Setup.Unpack(WSTR("CONSOLE"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("CONSOLE")); unpacked.Failed()) return unpacked;
     KeepLanguageFiles(Setup, {WSTR("Marlowen"), WSTR("Lockwright")});
     RunCommand({WSTR("regtlibv12.exe _MarlowenSvc.tlb")});
 
@@ -51,10 +51,11 @@ void InstallConsole(SetupContext& Setup)
     EnterTargetDir(Setup);
     DeleteOrSchedule(WSTR("mkshortcut.vbs"));
     DeleteOrSchedule(WSTR("regtlibv12.exe"));
+    return StepOutcome::Done();
 }
 
 // Without MODIFY=TRUE the product's settings go too.
-void RemoveConsole(SetupContext& Setup)
+StepOutcome RemoveConsole(const StepEnv& Setup)
 {
     if (EnterTargetDir(Setup)) {
         for (LPCWSTR base : {WSTR("Marlowen"), WSTR("Lockwright"), WSTR("Pellucid")}) DeleteLanguageFiles(base);
@@ -64,4 +65,5 @@ void RemoveConsole(SetupContext& Setup)
     }
     RemoveStartMenuEntries(Setup, {WSTR("Marlowen.lnk"), WSTR("Marlowen.url"), WSTR("Stavecourt HomePage.url")});
     if (!Setup.Modifying()) DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SOFTWARE\\Glaverin"));
+    return StepOutcome::Done();
 }

@@ -6,13 +6,7 @@
 
 #include "patterns.h"
 
-namespace {
-
-const LPCWSTR ProductKey = WSTR("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Marlowen");
-
-}  // namespace
-
-void InstallDefault(SetupContext& Setup)
+StepOutcome InstallDefault(const StepEnv& Setup)
 {
     // Before Vista the mail server's own shadow copy writer gets in the way of ours. The key is the
     // mail server's: where it is absent the write fails and nothing else happens.
@@ -21,7 +15,7 @@ void InstallDefault(SetupContext& Setup)
         SetValue(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\MSExchangeIS\\ParametersSystem"),
                  WSTR("Disable Exchange Writer"), REG_BINARY, &off, 1);
     }
-    Setup.Unpack(WSTR("DEFAULT"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("DEFAULT")); unpacked.Failed()) return unpacked;
 
     WCHAR path[MAX_BUF];
     if (Compose(path, {Setup.SystemDir, WSTR("\\qrvsnap.dll")})) DeleteOrSchedule(path);
@@ -30,22 +24,23 @@ void InstallDefault(SetupContext& Setup)
     // this installation knows.
     RunCommand({WSTR("regedit.exe /s /q ARP.reg")});
     DeleteOrSchedule(WSTR("ARP.reg"));
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallLocation"), Setup.TargetDir);
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallDir"), Setup.TargetDir);
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("TargetDir"), Setup.TargetDir);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("InstallLocation"), Setup.TargetDir);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("InstallDir"), Setup.TargetDir);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("TargetDir"), Setup.TargetDir);
     if (Compose(path, {Setup.TargetDir, WSTR("\\Uninstall.exe")}))
-        SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("UninstallString"), path);
+        SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("UninstallString"), path);
     if (Compose(path, {Setup.TargetDir, WSTR("\\Shield.ico")}))
-        SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("DisplayIcon"), path);
-    SetStringValue(HKEY_LOCAL_MACHINE, ProductKey, WSTR("InstallString"), Setup.InstallLine);
+        SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("DisplayIcon"), path);
+    SetStringValue(HKEY_LOCAL_MACHINE, ProductUninstallKey, WSTR("InstallString"), Setup.InstallLine);
+    return StepOutcome::Done();
 }
 
 // The product's entry and base files; without MODIFY=TRUE also the data folders, the uninstaller (at
 // the next restart: it may be the running program) and the maker's folder when it empties, and the
 // competing product's drivers are switched back on.
-void RemoveDefault(SetupContext& Setup)
+StepOutcome RemoveDefault(const StepEnv& Setup)
 {
-    DeleteKey(HKEY_LOCAL_MACHINE, ProductKey);
+    DeleteKey(HKEY_LOCAL_MACHINE, ProductUninstallKey);
     const bool inTarget = EnterTargetDir(Setup);
     if (inTarget) {
         DeleteOrScheduleEach({WSTR("kyrun.exe"), WSTR("image.exe"), WSTR("kyimageapi.dll"), WSTR("licenses.txt"),
@@ -60,11 +55,12 @@ void RemoveDefault(SetupContext& Setup)
         if (Compose(snapshot, {Setup.TargetDir, WSTR("\\SnapShot")})) {
             SetCurrentDirectoryW(snapshot);
             DeleteOrSchedule(WSTR("qrvsnap.dll"));
+            // By its name in the folder: the command processor would read a %NAME% in the full path.
             EnterTargetDir(Setup);
-            DeleteTree(snapshot);
+            DeleteTree(WSTR("SnapShot"));
         }
     }
-    if (Setup.Modifying()) return;
+    if (Setup.Modifying()) return StepOutcome::Done();
 
     if (inTarget) {
         for (LPCWSTR folder : {WSTR("Jobs"), WSTR("Logs"), WSTR("tmp")}) DeleteTree(folder);
@@ -72,8 +68,12 @@ void RemoveDefault(SetupContext& Setup)
     }
     WCHAR path[MAX_BUF];
     if (Compose(path, {Setup.TargetDir, WSTR("\\Uninstall.exe")}) && PathExists(path)) ScheduleDelete(path);
+    // The installation folder goes at the restart when it is empty then, before the maker's folder
+    // that holds it: otherwise that one never empties.
+    if (inTarget) ScheduleDelete(Setup.TargetDir);
     if (Compose(path, {Setup.ProgramFiles, WSTR("\\Ombrevaltine")}) && PathExists(path)) ScheduleDelete(path);
     for (LPCWSTR service :
          {WSTR("SYSTEM\\CurrentControlSet\\Services\\snapman"), WSTR("SYSTEM\\CurrentControlSet\\Services\\snman380")})
         if (Exists(HKEY_LOCAL_MACHINE, service)) SetDwordValue(HKEY_LOCAL_MACHINE, service, WSTR("Start"), 0);
+    return StepOutcome::Done();
 }

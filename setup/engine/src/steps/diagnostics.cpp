@@ -5,14 +5,16 @@
 
 #include "patterns.h"
 
-void InstallDiagnostics(SetupContext& Setup)
+StepOutcome InstallDiagnostics(const StepEnv& Setup)
 {
     EnterTargetDir(Setup);
     DeleteTree(WSTR("SupportOnly"));
-    Setup.Unpack(WSTR("DIAGNOSTICS"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("DIAGNOSTICS")); unpacked.Failed()) return unpacked;
+    return StepOutcome::Done();
 }
 
-void RemoveDiagnostics(SetupContext& Setup)
+StepOutcome RemoveDiagnostics(const StepEnv& Setup)
 {
     if (EnterTargetDir(Setup)) DeleteTree(WSTR("SupportOnly"));
+    return StepOutcome::Done();
 }

@@ -5,9 +5,9 @@
 
 #include "patterns.h"
 
-void InstallDocs(SetupContext& Setup)
+StepOutcome InstallDocs(const StepEnv& Setup)
 {
-    Setup.Unpack(WSTR("DOCS"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("DOCS")); unpacked.Failed()) return unpacked;
     const LPCWSTR language = Setup.StepLanguage();
     WCHAR folder[MAX_BUF];
     if (Compose(folder, {WSTR("EULA\\"), language})) MOVE_FILE(folder, Setup.TargetDir, WSTR("EULA.rtf"));
@@ -15,9 +15,11 @@ void InstallDocs(SetupContext& Setup)
         MOVE_FILE(folder, Setup.TargetDir, WSTR("Readme.rtf"));
     DeleteTree(WSTR("EULA"));
     DeleteTree(WSTR("Readme"));
+    return StepOutcome::Done();
 }
 
-void RemoveDocs(SetupContext& Setup)
+StepOutcome RemoveDocs(const StepEnv& Setup)
 {
     if (EnterTargetDir(Setup)) DeleteOrScheduleEach({WSTR("EULA.rtf"), WSTR("Readme.rtf")});
+    return StepOutcome::Done();
 }

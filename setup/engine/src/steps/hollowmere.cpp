@@ -5,12 +5,12 @@
 
 #include "patterns.h"
 
-void InstallHollowmere(SetupContext& Setup)
+StepOutcome InstallHollowmere(const StepEnv& Setup)
 {
     // Earlier hive templates go first, read-only ones too: the archive brings the current ones.
     EnterTargetDir(Setup);
     RunCommand({WSTR("cmd /c del /f /q *.hiv*")});
-    Setup.Unpack(WSTR("HOLLOWMERE"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("HOLLOWMERE")); unpacked.Failed()) return unpacked;
     KeepLanguageFiles(Setup, {WSTR("Hollowmere")});
     RunCommand({WSTR("regedit.exe /s /q right-click.reg")});
     DeleteOrSchedule(WSTR("right-click.reg"));
@@ -21,9 +21,10 @@ void InstallHollowmere(SetupContext& Setup)
 
     if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
     WriteInternetShortcut(Setup, WSTR("Hollowmere"), WSTR("Hollowmere.exe"));
+    return StepOutcome::Done();
 }
 
-void RemoveHollowmere(SetupContext& Setup)
+StepOutcome RemoveHollowmere(const StepEnv& Setup)
 {
     if (EnterTargetDir(Setup)) {
         DeleteLanguageFiles(WSTR("Hollowmere"));
@@ -38,4 +39,5 @@ void RemoveHollowmere(SetupContext& Setup)
                               WSTR("VistaPlusPersonalityIHC.hiv")});
     }
     RemoveStartMenuEntries(Setup, {WSTR("Hollowmere.url")});
+    return StepOutcome::Done();
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // Both manifests of the runtime are there (the runtime and its MFC libraries).
-bool RuntimePresent(SetupContext& Setup)
+bool RuntimePresent(const StepEnv& Setup)
 {
     static const LPCWSTR manifests[] = {
         WSTR("x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57.manifest"),
@@ -26,9 +26,9 @@ bool RuntimePresent(SetupContext& Setup)
 
 }  // namespace
 
-void InstallLumenfall(SetupContext& Setup)
+StepOutcome InstallLumenfall(const StepEnv& Setup)
 {
-    Setup.Unpack(WSTR("LUMENFALL"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("LUMENFALL")); unpacked.Failed()) return unpacked;
     if (RuntimePresent(Setup)) {
         EchoToFile(WSTR("VC90 redist already installed."), LogPath);
     } else {
@@ -42,12 +42,13 @@ void InstallLumenfall(SetupContext& Setup)
     DeleteOrSchedule(WSTR("vcredist_x86.exe"));
     if (Setup.Omitted(WSTR("CONSOLE"))) CREATE_DIRECTORY(Setup.StartMenu);
     WriteInternetShortcut(Setup, WSTR("Lumenfall"), WSTR("Lumenfall-Client.exe"));
+    return StepOutcome::Done();
 }
 
 // The GUI runtime goes only when the disc-image tool, which shares it, goes in the same run.
-void RemoveLumenfall(SetupContext& Setup)
+StepOutcome RemoveLumenfall(const StepEnv& Setup)
 {
-    EnterProgramFolder(Setup, WSTR("LUMENFALL"));
+    const StepOutcome programs = EnterProgramFolder(Setup, WSTR("LUMENFALL"));
     KillProcess(WSTR("Lumenfall-Client.exe"));
     RunCommand({WSTR("Lumenfall.exe stop")});
     RunCommand({WSTR("Lumenfall.exe remove")});
@@ -58,4 +59,5 @@ void RemoveLumenfall(SetupContext& Setup)
         DeleteTree(WSTR("Logs\\Lumenfall"));
     }
     RemoveStartMenuEntries(Setup, {WSTR("Lumenfall.url")});
+    return programs;
 }

@@ -7,9 +7,9 @@
 
 #include "patterns.h"
 
-void InstallMount(SetupContext& Setup)
+StepOutcome InstallMount(const StepEnv& Setup)
 {
-    Setup.Unpack(WSTR("MOUNT"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("MOUNT")); unpacked.Failed()) return unpacked;
     KeepLanguageFiles(Setup, {WSTR("kymntwiz")});
     EnterArchitectureFolder(Setup);
     {
@@ -36,11 +36,12 @@ void InstallMount(SetupContext& Setup)
     DeleteTree(WSTR("x64"));
     DeleteTree(WSTR("x86"));
     DeleteTree(WSTR("reg"));
+    return StepOutcome::Done();
 }
 
 // The image-management product mounts images with the same driver: while it is installed, the driver
 // and its key stay. The file types go in every case.
-void RemoveMount(SetupContext& Setup)
+StepOutcome RemoveMount(const StepEnv& Setup)
 {
     if (!StavecourtInstalled(Setup)) {
         WCHAR driver[MAX_BUF];
@@ -56,4 +57,5 @@ void RemoveMount(SetupContext& Setup)
         DeleteLanguageFiles(WSTR("kymntwiz"));
         DeleteOrScheduleEach({WSTR("kymntwiz.exe"), WSTR("kyimgmnt.dll"), WSTR("mount.exe"), WSTR("kymountapi.dll")});
     }
+    return StepOutcome::Done();
 }

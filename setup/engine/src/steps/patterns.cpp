@@ -5,6 +5,7 @@
 #include "log.h"
 #include "lproc.h"
 #include "registry.h"
+#include "lerror.h"
 #include "steps.h"
 
 unsigned RunCommand(std::initializer_list<LPCWSTR> Parts)
@@ -20,7 +21,7 @@ unsigned RunAndLog(std::initializer_list<LPCWSTR> Parts)
     return result;
 }
 
-void KeepLanguageFiles(SetupContext& Setup, std::initializer_list<LPCWSTR> Bases)
+void KeepLanguageFiles(const StepEnv& Setup, std::initializer_list<LPCWSTR> Bases)
 {
     const LPCWSTR language = Setup.StepLanguage();
     for (LPCWSTR base : Bases) {
@@ -30,40 +31,46 @@ void KeepLanguageFiles(SetupContext& Setup, std::initializer_list<LPCWSTR> Bases
     DeleteTree(WSTR("sres"));
 }
 
-void WriteInternetShortcut(SetupContext& Setup, LPCWSTR Name, LPCWSTR Program)
+void WriteInternetShortcut(const StepEnv& Setup, LPCWSTR Name, LPCWSTR Program)
 {
     SetCurrentDirectoryW(Setup.StartMenu);
     WCHAR file[MAX_BUF];
     WCHAR line[MAX_BUF];
     if (!Compose(file, {Name, WSTR(".url")})) return;
+    // The lines are appended: a shortcut that an earlier run left would get a second section.
+    DeleteFileW(file);
     EchoToFile(WSTR("[InternetShortcut]"), file);
     if (Compose(line, {WSTR("URL=file:"), Setup.TargetDir, WSTR("\\"), Program})) EchoToFile(line, file);
     EchoToFile(WSTR("IconIndex=0"), file);
     if (Compose(line, {WSTR("IconFile="), Setup.TargetDir, WSTR("\\"), Program})) EchoToFile(line, file);
 }
 
-void EnterArchitectureFolder(SetupContext& Setup)
+void EnterArchitectureFolder(const StepEnv& Setup)
 {
     SetCurrentDirectoryW(Setup.IsWow64() ? WSTR("x64") : WSTR("x86"));
 }
 
-bool EnterTargetDir(SetupContext& Setup)
+bool EnterTargetDir(const StepEnv& Setup)
 {
     return SetCurrentDirectoryW(Setup.TargetDir) != FALSE;
 }
 
-void EnterProgramFolder(SetupContext& Setup, LPCWSTR Id, bool Architecture)
+StepOutcome EnterProgramFolder(const StepEnv& Setup, LPCWSTR Id, bool Architecture)
 {
     if (!Setup.TargetMissing()) {
         EnterTargetDir(Setup);
-        return;
+        return StepOutcome::Done();
     }
     SetCurrentDirectoryW(Setup.WorkDir);
+    StepOutcome outcome;
     if (Id) {
-        lComponent::Unpack(Id, Setup.WorkDir);
+        const lError::Watch reports;
+        if (lComponent::Unpack(Id, Setup.WorkDir) != 0)
+            outcome = StepOutcome::FailedAt(reports.FirstSite() ? reports.FirstSite() : 251);
         SetCurrentDirectoryW(Setup.WorkDir);
     }
     if (Architecture) EnterArchitectureFolder(Setup);
+    return outcome;
 }
 
 void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names)
@@ -74,11 +81,11 @@ void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names)
 void DeleteLanguageFiles(LPCWSTR Base)
 {
     WCHAR name[MAX_BUF];
-    for (LPCWSTR suffix : LanguageSuffixes)
-        if (Compose(name, {Base, suffix})) DeleteOrSchedule(name);
+    for (LPCWSTR language : ProductLanguages)
+        if (Compose(name, {Base, WSTR("_"), language, WSTR(".sres")})) DeleteOrSchedule(name);
 }
 
-void RemoveStartMenuEntries(SetupContext& Setup, std::initializer_list<LPCWSTR> Names)
+void RemoveStartMenuEntries(const StepEnv& Setup, std::initializer_list<LPCWSTR> Names)
 {
     if (SetCurrentDirectoryW(Setup.StartMenu)) DeleteOrScheduleEach(Names);
     ScheduleDelete(Setup.StartMenu);
@@ -91,14 +98,14 @@ void RemoveGuiRuntime()
     DeleteTree(WSTR("PySide"));
 }
 
-bool StavecourtInstalled(SetupContext& Setup)
+bool StavecourtInstalled(const StepEnv& Setup)
 {
     WCHAR program[MAX_BUF];
     return Compose(program, {Setup.ProgramFiles, WSTR("\\Ombrevaltine\\Stavecourt\\Stavecourt.exe")}) &&
            PathExists(program);
 }
 
-DriverDirAccess::DriverDirAccess(SetupContext& Setup) : setup(Setup), redirected(Setup.IsWow64())
+DriverDirAccess::DriverDirAccess(const StepEnv& Setup) : setup(Setup), redirected(Setup.IsWow64())
 {
     if (redirected) setup.System.DisableFsRedirection();
 }

@@ -6,7 +6,7 @@
 
 #include "wtext.h"
 
-#include "context.h"
+#include "steps.h"
 
 // Runs the command composed of Parts (a hidden child process, waited for), unlogged. Returns its exit
 // code, or the composition's error when the line would not fit.
@@ -16,24 +16,24 @@ unsigned RunAndLog(std::initializer_list<LPCWSTR> Parts);
 
 // Keeps the chosen language's string file of each base: moves sres\<base>_<lang>.sres into the current
 // folder, then removes sres\ with the other languages.
-void KeepLanguageFiles(SetupContext& Setup, std::initializer_list<LPCWSTR> Bases);
+void KeepLanguageFiles(const StepEnv& Setup, std::initializer_list<LPCWSTR> Bases);
 
 // StartMenu\<Name>.url, an Internet shortcut to TargetDir\<Program>. Leaves StartMenu current.
-void WriteInternetShortcut(SetupContext& Setup, LPCWSTR Name, LPCWSTR Program);
+void WriteInternetShortcut(const StepEnv& Setup, LPCWSTR Name, LPCWSTR Program);
 
 // Enters the folder of the system's architecture (x64 on 64-bit Windows, else x86) below the current one.
-void EnterArchitectureFolder(SetupContext& Setup);
+void EnterArchitectureFolder(const StepEnv& Setup);
 
 // Makes TargetDir the current folder; false when it cannot (the folder is gone), and the current
 // folder stays as it was. Removal steps delete files by name only in a folder they entered.
-bool EnterTargetDir(SetupContext& Setup);
+bool EnterTargetDir(const StepEnv& Setup);
 
 // Makes current the folder from which a removal runs its component's programs: TargetDir. When the
 // installation folder is gone, the work folder, into which component Id (unless null) is unpacked
 // from the program's own store: run from there, the programs unregister what they registered all the
 // same. With Architecture, the folder of the system's architecture below the work folder, where the
-// store keeps such programs.
-void EnterProgramFolder(SetupContext& Setup, LPCWSTR Id, bool Architecture = false);
+// store keeps such programs. Failed when the component could not be unpacked; the step goes on.
+StepOutcome EnterProgramFolder(const StepEnv& Setup, LPCWSTR Id, bool Architecture = false);
 
 // DeleteOrSchedule of each name (relative to the current folder).
 void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names);
@@ -41,24 +41,24 @@ void DeleteOrScheduleEach(std::initializer_list<LPCWSTR> Names);
 void DeleteLanguageFiles(LPCWSTR Base);
 // Removes the start-menu entries Names from StartMenu, then marks StartMenu for deletion at the next
 // restart (it goes then if it is empty).
-void RemoveStartMenuEntries(SetupContext& Setup, std::initializer_list<LPCWSTR> Names);
+void RemoveStartMenuEntries(const StepEnv& Setup, std::initializer_list<LPCWSTR> Names);
 // The GUI runtime that the image-preparation and the disc-image tools share, in the current folder.
 void RemoveGuiRuntime();
 
 // The maker's image-management product, which shares the start menu and the mount driver.
-bool StavecourtInstalled(SetupContext& Setup);
+bool StavecourtInstalled(const StepEnv& Setup);
 
 // A 32-bit program reaches the 64-bit driver folder only with file-system redirection off: each step
 // that places or deletes files in DriverDir holds one of these meanwhile.
 class DriverDirAccess {
   public:
-    explicit DriverDirAccess(SetupContext& Setup);
+    explicit DriverDirAccess(const StepEnv& Setup);
     ~DriverDirAccess();
     DriverDirAccess(const DriverDirAccess&) = delete;
     DriverDirAccess& operator=(const DriverDirAccess&) = delete;
 
   private:
-    SetupContext& setup;
+    const StepEnv& setup;
     bool redirected;
 };
 

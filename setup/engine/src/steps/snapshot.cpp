@@ -7,9 +7,9 @@
 
 #include "patterns.h"
 
-void InstallSnapshot(SetupContext& Setup)
+StepOutcome InstallSnapshot(const StepEnv& Setup)
 {
-    Setup.Unpack(WSTR("SNAPSHOT"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("SNAPSHOT")); unpacked.Failed()) return unpacked;
     EnterArchitectureFolder(Setup);
     if (Setup.BeforeVista()) {
         SetCurrentDirectoryW(WSTR("Non-PnP"));
@@ -32,18 +32,19 @@ void InstallSnapshot(SetupContext& Setup)
     DeleteOrSchedule(WSTR("QRVCert.reg"));
     DeleteTree(WSTR("x86"));
     DeleteTree(WSTR("x64"));
+    return StepOutcome::Done();
 }
 
 // Before Vista the plain driver goes, also in a modification: stopped, its file and its keys deleted.
 // From Vista on the Plug-and-Play package stays for the Install that follows a modification, and
 // otherwise its installer removes it.
-void RemoveSnapshot(SetupContext& Setup)
+StepOutcome RemoveSnapshot(const StepEnv& Setup)
 {
     if (!Setup.BeforeVista()) {
-        if (Setup.Modifying()) return;
-        EnterProgramFolder(Setup, WSTR("SNAPSHOT"), true);
+        if (Setup.Modifying()) return StepOutcome::Done();
+        const StepOutcome programs = EnterProgramFolder(Setup, WSTR("SNAPSHOT"), true);
         RunCommand({WSTR("qrvinst.exe -u")});
-        return;
+        return programs;
     }
     StopService(WSTR("qrvvsm"));
     WCHAR driver[MAX_BUF];
@@ -53,4 +54,5 @@ void RemoveSnapshot(SetupContext& Setup)
     }
     DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\qrvvsm"));
     DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\Services\\Eventlog\\System\\qrvvsm"));
+    return StepOutcome::Done();
 }

@@ -6,13 +6,13 @@
 
 #include "patterns.h"
 
-void InstallTidewrit(SetupContext& Setup)
+StepOutcome InstallTidewrit(const StepEnv& Setup)
 {
     StopService(WSTR("TIDEWRIT"));
     // Earlier versions kept the writer in the system folder.
     WCHAR earlier[MAX_BUF];
     if (Compose(earlier, {Setup.SystemDir, WSTR("\\Tidewrit.exe")})) DeleteOrSchedule(earlier);
-    Setup.Unpack(WSTR("TIDEWRIT"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("TIDEWRIT")); unpacked.Failed()) return unpacked;
     EnterArchitectureFolder(Setup);
     MOVE_FILE(WSTR("."), Setup.TargetDir, WSTR("Tidewrit.exe"));
     EnterTargetDir(Setup);
@@ -20,13 +20,15 @@ void InstallTidewrit(SetupContext& Setup)
     StartService(WSTR("TIDEWRIT"));
     DeleteTree(WSTR("x64"));
     DeleteTree(WSTR("x86"));
+    return StepOutcome::Done();
 }
 
-void RemoveTidewrit(SetupContext& Setup)
+StepOutcome RemoveTidewrit(const StepEnv& Setup)
 {
     StopService(WSTR("TIDEWRIT"));
-    EnterProgramFolder(Setup, WSTR("TIDEWRIT"), true);
+    const StepOutcome programs = EnterProgramFolder(Setup, WSTR("TIDEWRIT"), true);
     RunCommand({WSTR("Tidewrit /Unregister")});
     DeleteKey(HKEY_LOCAL_MACHINE, WSTR("SYSTEM\\CurrentControlSet\\services\\TIDEWRIT"));
     if (EnterTargetDir(Setup)) DeleteOrSchedule(WSTR("Tidewrit.exe"));
+    return programs;
 }

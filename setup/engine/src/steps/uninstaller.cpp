@@ -2,7 +2,8 @@
 // UninstallString). The installed copy of the program carries no such component.
 #include "steps.h"
 
-void InstallUninstaller(SetupContext& Setup)
+StepOutcome InstallUninstaller(const StepEnv& Setup)
 {
-    Setup.Unpack(WSTR("UNINSTALL"));
+    if (const StepOutcome unpacked = Setup.Unpack(WSTR("UNINSTALL")); unpacked.Failed()) return unpacked;
+    return StepOutcome::Done();
 }
