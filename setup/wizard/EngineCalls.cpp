@@ -2,7 +2,6 @@
 #include "EngineCalls.h"
 
 #include "engine/components.h"
-#include "engine/options.h"
 #include "engine/setup_engine.h"
 #include "engine/version.h"
 
@@ -36,8 +35,7 @@ QString workFolderLog()
 bool readProductValue(LPCWSTR name, QString &value)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProductUninstallKey, 0,
-                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProductUninstallKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
     WCHAR text[1024] = {};
     DWORD type = 0;
@@ -49,16 +47,6 @@ bool readProductValue(LPCWSTR name, QString &value)
     return read;
 }
 
-bool productKeyExists()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProductUninstallKey, 0,
-                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 // An install that ran to its end moves its log into the installation folder, which its uninstall
 // entry names.
 QString installationLog()
@@ -67,29 +55,6 @@ QString installationLog()
     return readProductValue(WSTR("TargetDir"), folder) && !folder.isEmpty()
         ? folder + QStringLiteral("\\Logs\\installLog.txt")
         : QString();
-}
-
-// The line that an install of these arguments stores, when it gives its language and folder itself.
-QString storedLineOf(const WCHAR *const *args, int argc)
-{
-    QString line;
-    for (int i = 0; i < argc; ++i) {
-        if (!IsSecretElement(args[i]))
-            line += QLatin1Char('\'') + fromWide(args[i]) + QStringLiteral("' ");
-    }
-    return line;
-}
-
-// The engine reports every failed system call, also those that every run makes (a process to end that
-// is not running, a service that is stopped already), and goes on. So a run whose steps reported is
-// taken as done when what it is for took place: an install stored the entry with its own line, an
-// uninstall removed the entry.
-bool tookEffect(bool install, const WCHAR *const *args, int argc)
-{
-    if (!install)
-        return !productKeyExists();
-    QString stored;
-    return readProductValue(WSTR("InstallString"), stored) && stored == storedLineOf(args, argc);
 }
 
 }  // namespace
@@ -114,8 +79,6 @@ EngineOutcome runSetupCommand(const char16_t *const *argv, int argc)
     }
     // The engine takes its command word whole, ignoring case.
     const bool install = argc > 1 && fromWide(args[1]).compare(QLatin1String("Install"), Qt::CaseInsensitive) == 0;
-    if (outcome.kind == EngineOutcome::StepFailed && tookEffect(install, args, argc))
-        outcome.kind = EngineOutcome::Done;
     const QString log = outcome.kind == EngineOutcome::Refused ? workFolderLog() : install ? installationLog() : QString();
     if (!log.isEmpty() && exists(log))
         outcome.logPath = log;

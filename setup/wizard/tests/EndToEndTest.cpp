@@ -196,6 +196,9 @@ struct Case {
 const QString storedRepair = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' 'POWER=reboot' )";
 const QStringList finishLater{"wait-page 5", "later", "finish"};
 const QStringList finishRestart{"wait-page 5", "finish"};
+// The restart chosen by hand: over a stored line alone the engine's runs fail, and the page then leaves
+// the restart unchosen.
+const QStringList finishChosenRestart{"wait-page 5", "restart", "finish"};
 // Finish with the choice the last page made, after writing down what the page says.
 const QStringList finishReading{"wait-page 5", "text heading", "text message", "finish"};
 
@@ -301,14 +304,14 @@ const QList<Case> &cases()
              QVERIFY(installLineAt(machine, R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' )"
                                             R"('OMIT=UNINSTALLER' 'OMIT=PELLUCID' 'OMIT=LUMENFALL' )") >= 0);
          }},
-        {"Finish with the default choice asks Windows for a restart", "6.1", "x64", Preparation::StoredLine,
-         storedRepair, QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+        {"Finish with the restart chosen asks Windows for a restart", "6.1", "x64", Preparation::StoredLine,
+         storedRepair, QStringList{"next", "next"} + finishChosenRestart, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
              QVERIFY2(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"),
                       qPrintable(machine.journal()));
          }},
         {"A refused restart is reported and the wizard still closes", "6.1", "x64", Preparation::StoredLine,
-         storedRepair, QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+         storedRepair, QStringList{"next", "next"} + finishChosenRestart, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &outcome, const QString &) {
              QVERIFY2(outcome.err.contains("\r\n(75)0 == GetLastError():  Not all privileges or groups referenced "
                                            "are assigned to the caller.\r\n"),
@@ -468,7 +471,7 @@ const QList<Case> &cases()
 
         // The keyboard and the window.
         {"Escape on the last page does not close the wizard", "6.1", "x64", Preparation::StoredLine, storedRepair,
-         {"next", "next", "wait-page 5", "escape", "pause 200", "finish"}, {"page 0", "page 3", "page 4", "page 5"},
+         {"next", "next", "wait-page 5", "restart", "escape", "pause 200", "finish"}, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
              QVERIFY2(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"),
                       qPrintable(machine.journal()));
