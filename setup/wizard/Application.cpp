@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "LanguageFont.h"
 #include "LanguageKeys.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ QString qtTranslationsFolder()
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
+    , startFont(QApplication::font())
 {
 }
 
@@ -57,8 +59,12 @@ void Application::setLanguage(QString locale)
     current = loaded.value(locale, nullptr);
     if (current)
         installTranslator(current);
-    // An empty catalogue chooses no language, for Qt's texts either.
-    if (!current || current->isEmpty())
+    // An empty catalogue chooses no language, for Qt's texts and the font either.
+    const bool translated = current && !current->isEmpty();
+    const QFont font = translated ? fontForLanguage(startFont, locale) : startFont;
+    if (font != QApplication::font())
+        setFont(font);
+    if (!translated)
         return;
     auto *texts = new QTranslator(this);
     if (texts->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"), qtTranslationsFolder())) {

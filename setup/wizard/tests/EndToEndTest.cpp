@@ -264,6 +264,22 @@ void storeAsRepaired(const Machine &machine)
     QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", stored + "'OMIT=UNINSTALLER' ", "--32"}));
 }
 
+// The window's size on every page, and again after Back, in the installation's language `lang`.
+Case sizeCase(const char *lang, const char *name)
+{
+    return {name, "6.1", "x64", Preparation::StoredLine,
+            QString(R"('C:\Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\Marlowen' )").arg(QLatin1String(lang)),
+            QStringList{"size", "choose Modify", "next", "size", "check Diagnostic", "next", "size", "accept", "next",
+                        "size", "back", "size", "back", "size", "next", "accept", "next", "next"}
+                + QStringList{"wait-page 5", "size", "later", "finish"},
+            {"page 0", "page 1", "page 2", "page 3", "page 2", "page 1", "page 2", "page 3", "page 4", "page 5"},
+            [](const Machine &, const Outcome &outcome, const QString &) {
+                const QStringList sizes = linesOf(outcome, "size ");
+                QCOMPARE(sizes.size(), 7);
+                QCOMPARE(sizes.filter(sizes.first()).size(), sizes.size());
+            }};
+}
+
 const QList<Case> &cases()
 {
     static const QList<Case> table{
@@ -479,16 +495,8 @@ const QList<Case> &cases()
         {"Space on the first page keeps the checked choice", "6.1", "x64", Preparation::StoredLine, storedRepair,
          {"key Space", "next", "cancel"}, {"page 0", "page 3"},
          [](const Machine &machine, const Outcome &, const QString &before) { QCOMPARE(machine.state(), before); }},
-        {"Every page keeps the window's size", "6.1", "x64", Preparation::StoredLine,
-         R"('C:\Setup.exe' 'Install' 'LANG=fr' 'TARGET=C:\Marlowen' )",
-         {"size", "choose Modify", "next", "size", "check Diagnostic", "next", "size", "accept", "next", "size", "back",
-          "size", "back", "size", "cancel"},
-         {"page 0", "page 1", "page 2", "page 3", "page 2", "page 1"},
-         [](const Machine &, const Outcome &outcome, const QString &) {
-             const QStringList sizes = linesOf(outcome, "size ");
-             QCOMPARE(sizes.size(), 6);
-             QCOMPARE(sizes.filter(sizes.first()).size(), sizes.size());
-         }},
+        sizeCase("fr", "Every page keeps the window's size"),
+        sizeCase("ja", "Every page keeps the window's size in Japanese"),
         {"Qt's print dialog speaks the installation's language", "6.1", "x64", Preparation::StoredLine,
          R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\Marlowen' )",
          {"choose Modify", "next", "check Diagnostic", "next", "print", "dialog", "cancel"},
