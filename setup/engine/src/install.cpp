@@ -28,32 +28,6 @@ const LPCWSTR CompetingProductFound = WSTR("Acronis found.  Install aborted.  Us
 const LPCWSTR UnsupportedUpgrade = WSTR("Unsupported upgrade. Please uninstall existing version prior to continuing.");
 const LPCWSTR ArgumentsTooLong = WSTR("The install arguments do not fit in 1023 characters.  Install aborted.");
 
-template <size_t N> bool IsOneOf(LPCWSTR Text, const LPCWSTR (&List)[N])
-{
-    for (LPCWSTR entry : List)
-        if (utf16::EqualIgnoreCase(Text, entry)) return true;
-    return false;
-}
-
-// A language value goes into file names and command lines: letters, digits and hyphens only.
-bool IsLanguageTag(LPCWSTR Value)
-{
-    if (!*Value) return false;
-    for (LPCWSTR p = Value; *p; ++p) {
-        const WCHAR c = *p;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
-    }
-    return true;
-}
-
-// An installation folder must not depend on the current folder: the steps change it all the time.
-bool IsFullPathOnDrive(LPCWSTR Value)
-{
-    const WCHAR letter = Value[0];
-    const bool drive = (letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z');
-    return drive && Value[1] == ':' && (Value[2] == '\\' || Value[2] == '/');
-}
-
 // Whether Folder exists and holds anything.
 bool HoldsEntries(LPCWSTR Folder)
 {
@@ -82,7 +56,7 @@ bool HoldsProductTraces(LPCWSTR Folder)
     return false;
 }
 
-// Ends the run with a reason that goes to the log and, as a report, to the standard error stream.
+// A reason that goes to the log and, as a report, to the standard error stream.
 void Refuse(LPCWSTR Reason, int Value, int Site)
 {
     EchoToFile(Reason, LogPath);
@@ -100,9 +74,8 @@ bool SetupContext::CheckInstall()
     // An earlier installation keeps its folder. One whose entry names no folder installs where a new
     // one would: the work folder, where TargetDir starts, goes at the end of the run.
     if (!state.earlierFolder) {
-        const bool fits = Options.Target()
-                              ? Compose(TargetDir, {Options.Target()})
-                              : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
+        const bool fits = Options.Target() ? Compose(TargetDir, {Options.Target()})
+                                           : Compose(TargetDir, {ProgramFiles, WSTR("\\Ombrevaltine\\Marlowen")});
         if (!fits) {
             lError::Report(WSTR("CREATE_DIRECTORY(TargetDir)"), GetLastError(), 156);
             state.Result = int(GetLastError());
@@ -134,39 +107,12 @@ bool SetupContext::CheckInstall()
 // anything happens.
 bool SetupContext::CheckOptions()
 {
-    for (LPCWSTR element : Options.OmitElements()) {
-        WCHAR reason[MAX_BUF];
-        if (!FindComponentByOmitKey(OptionValueOf(element)) &&
-            Compose(reason, {WSTR("Unknown component in "), element, WSTR(": nothing is omitted for it.")})) {
-            EchoToFile(reason, LogPath);
-            lError::ReportValue(reason, -1, 90);
+    for (const RunOptions::Finding& finding : Options.Findings()) {
+        Refuse(finding.Reason.c_str(), -1, finding.Site);
+        if (finding.EndsRun) {
+            state.Result = -1;
+            return false;
         }
-    }
-    const LPCWSTR target = Options.Target();
-    if (target && !IsFullPathOnDrive(target)) {
-        WCHAR reason[MAX_BUF];
-        if (!Compose(reason, {WSTR("Invalid folder in TARGET="), target, WSTR(": not a full path on a drive.  Install aborted.")}))
-            Compose(reason, {WSTR("Invalid folder in TARGET=: not a full path on a drive.  Install aborted.")});
-        Refuse(reason, -1, 93);
-        state.Result = -1;
-        return false;
-    }
-    const LPCWSTR language = Options.Language();
-    if (!language) return true;
-    WCHAR reason[MAX_BUF];
-    if (!IsLanguageTag(language)) {
-        // The value would become part of file names and command lines.
-        if (!Compose(reason, {WSTR("Invalid language in LANG="), language, WSTR(".  Install aborted.")}))
-            Compose(reason, {WSTR("Invalid language in LANG=.  Install aborted.")});
-        Refuse(reason, -1, 92);
-        state.Result = -1;
-        return false;
-    }
-    if (!IsOneOf(language, ProductLanguages) &&
-        Compose(reason, {WSTR("Unknown language in LANG="), language,
-                         WSTR(": files that the components lack in that language are not installed.")})) {
-        EchoToFile(reason, LogPath);
-        lError::ReportValue(reason, -1, 91);
     }
     return true;
 }
@@ -233,7 +179,7 @@ void SetupContext::ChooseLanguage()
         GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SISO3166CTRYNAME, country, 16);
         Compose(composed, {language, WSTR("-"), country});
     }
-    if (IsOneOf(composed, ProductLanguages))
+    if (IsProductLanguage(composed))
         Compose(state.Language, {composed});
     else
         Compose(state.Language, {portuguese ? WSTR("pt-PT") : chinese ? WSTR("zh-TW") : WSTR("en")});
@@ -249,7 +195,8 @@ bool SetupContext::BuildInstallLine()
     bool fits = !Options.RestartNow() || RestartCommand(Options, state.InstallLine, false);
     // The folder stored is the folder used: an earlier installation's folder wins over TARGET=.
     for (LPCWSTR element : Options.StoredElements()) {
-        const bool otherTarget = element == Options.TargetElement() && !utf16::EqualIgnoreCase(Options.Target(), TargetDir);
+        const bool otherTarget =
+            element == Options.TargetElement() && !utf16::EqualIgnoreCase(Options.Target(), TargetDir);
         if (fits && otherTarget)
             fits = Compose(state.InstallLine, {state.InstallLine, WSTR("'TARGET="), TargetDir, WSTR("' ")});
         else if (fits)

@@ -3,9 +3,13 @@
 // command, NAME=VALUE options from element 1 on (engine/options.h has the matching rule).
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "wtext.h"
+
+// Whether Value names one of the product's languages (ignoring case).
+bool IsProductLanguage(LPCWSTR Value);
 
 class RunOptions {
 public:
@@ -33,11 +37,24 @@ public:
     const std::vector<LPCWSTR>& OmitElements() const { return omitElements; }
     // The elements that the log and InstallString may hold: all, passwords left out.
     const std::vector<LPCWSTR>& StoredElements() const { return stored; }
+    // What cannot be used among the options, in the order it is told, each with its report site:
+    // unknown OMIT= values (90) and a LANG= outside the product's languages (91) are told and the
+    // run goes on; a TARGET= that is not a full path on a drive (93) and a LANG= that is not a
+    // language tag (92) end an Install before anything changes.
+    struct Finding {
+        int Site;
+        bool EndsRun;
+        std::basic_string<WCHAR> Reason;
+    };
+    const std::vector<Finding>& Findings() const { return findings; }
+
     // The elements that repeat the run after a restart: all after the program name but RESTART=,
     // passwords included (only the run-once value holds them; logs and InstallString never do).
     const std::vector<LPCWSTR>& RestartElements() const { return restart; }
 
 private:
+    void FindUnusable();
+
     const WCHAR* const* argv;
     int argc;
     LPCWSTR target = 0;
@@ -51,4 +68,5 @@ private:
     std::vector<LPCWSTR> omitElements;
     std::vector<LPCWSTR> stored;
     std::vector<LPCWSTR> restart;
+    std::vector<Finding> findings;
 };

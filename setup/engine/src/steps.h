@@ -59,6 +59,10 @@ private:
     const bool targetMissing;
 };
 
+// Unpacks component Id through a staging folder in the current folder into Destination (an absolute
+// folder); failed at the first report of the unpack.
+StepOutcome UnpackInto(LPCWSTR Id, LPCWSTR Destination);
+
 // The steps of a component, by its id; null where it has none (UNINSTALL has no removal step: the
 // program file goes with DEFAULT).
 typedef StepOutcome (*Step)(const StepEnv& Setup);

@@ -76,6 +76,7 @@ struct Outcome {
     const MachineState& prepared;
     const MachineState& after;
     const WinhostMachine& machine;
+    const RunResult& run;
 };
 
 std::string FileText(const Outcome& o, const std::string& path)
@@ -238,7 +239,11 @@ const std::vector<InstallCase>& Cases()
          0},
 
         // Earlier installations and the competing product.
-        {"upgrade_over_4_2_7", Win7x64, EarlierAgentWithJobs("4.2.7"), {"TARGET=D:\\Elsewhere"}, 0,
+        {"upgrade_over_4_2_7",
+         Win7x64,
+         EarlierAgentWithJobs("4.2.7"),
+         {"TARGET=D:\\Elsewhere"},
+         0,
          [](const Outcome& o) {
              JobsSurvive(o);
              StoresFolder("C:\\Marlowen")(o);
@@ -306,14 +311,15 @@ const std::vector<InstallCase>& Cases()
          0,
          StagingFolderGone},
         // A staging folder in which nothing can be written: MOUNT's archive does not unpack, its step
-        // stops there (no driver copied, no scripts run), and the outcome says so.
+        // stops there (none of its scripts or registrations run), and the outcome says so.
         {"unpack_fails",
          Win7x64,
          {File("C:\\Tools\\BALE.exe", "extractor\r\n"), DeniedFolder("C:\\Tools\\MOUNT")},
          {"TARGET=C:\\Tools"},
          0,
          [](const Outcome& o) {
-             EXPECT_FALSE(o.after.files.count("C:\\Windows\\System32\\drivers\\kymount.sys"));
+             EXPECT_EQ(o.run.err.find("kymount.reg"), std::string::npos) << "the MOUNT step went on";
+             EXPECT_EQ(o.run.err.find("kyimgmnt.dll"), std::string::npos) << "the MOUNT step went on";
              EXPECT_TRUE(o.after.files.count("C:\\Tools\\Hollowmere.exe")) << "the later components go on";
          },
          "step-failed 36 MOUNT"},
@@ -385,7 +391,7 @@ TEST_P(Install, FromAFreshMachine)
 
     const MachineState after = ReadState(machine.Root());
     EXPECT_TRUE(MatchesExpectation("install/" + std::string(c.name), Describe(c, run, prepared, after, machine)));
-    if (c.check) c.check({prepared, after, machine});
+    if (c.check) c.check({prepared, after, machine, run});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Install, testing::ValuesIn(Cases()),

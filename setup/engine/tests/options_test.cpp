@@ -58,11 +58,7 @@ TEST(OptionMatching, ValueIsTheTextAfterTheLastEquals)
         const char* element;
         const char* value;
     } cases[] = {
-        {"TARGET=C:\\Tools", "C:\\Tools"},
-        {"TARGET=C:\\a=b", "b"},
-        {"TARGET=", ""},
-        {"LANG", ""},
-        {"=x", "x"},
+        {"TARGET=C:\\Tools", "C:\\Tools"}, {"TARGET=C:\\a=b", "b"}, {"TARGET=", ""}, {"LANG", ""}, {"=x", "x"},
     };
     for (const auto& c : cases) {
         const WString element = W(c.element);
@@ -83,10 +79,14 @@ struct SplitCase {
 TEST(InstallStringReader, ElementsOfTheStoredForm)
 {
     const SplitCase cases[] = {
-        {"plain", "'C:\\Setup.exe' 'Install' 'OMIT=Console' 'LANG=fr' 'TARGET=C:\\X' ", true,
+        {"plain",
+         "'C:\\Setup.exe' 'Install' 'OMIT=Console' 'LANG=fr' 'TARGET=C:\\X' ",
+         true,
          {"C:\\Setup.exe", "Install", "OMIT=Console", "LANG=fr", "TARGET=C:\\X"}},
         {"empty element kept", "'Setup.exe' 'Install' '' 'LANG=de' ", true, {"Setup.exe", "Install", "", "LANG=de"}},
-        {"blank inside an element", "'Setup.exe' 'Install' 'TARGET=C:\\Some other\\dir' ", true,
+        {"blank inside an element",
+         "'Setup.exe' 'Install' 'TARGET=C:\\Some other\\dir' ",
+         true,
          {"Setup.exe", "Install", "TARGET=C:\\Some other\\dir"}},
         {"restart command in front",
          "\"C:\\Setup\\Setup.exe\" Install \"TARGET=C:\\a b\" OMIT=DOCS 'C:\\Setup\\Setup.exe' 'Install' "
@@ -94,10 +94,13 @@ TEST(InstallStringReader, ElementsOfTheStoredForm)
          true,
          {"C:\\Setup\\Setup.exe", "Install", "RESTART=now", "TARGET=C:\\a b", "OMIT=DOCS", "LANG=en"}},
         {"restart command with an apostrophe quoted",
-         "\"C:\\Setup.exe\" Install \"TARGET=C:\\Bob's\" 'C:\\Setup.exe' 'Install' 'TARGET=C:\\Bob's' ", true,
+         "\"C:\\Setup.exe\" Install \"TARGET=C:\\Bob's\" 'C:\\Setup.exe' 'Install' 'TARGET=C:\\Bob's' ",
+         true,
          {"C:\\Setup.exe", "Install", "TARGET=C:\\Bob's"}},
         {"restart command with an escaped quotation mark",
-         "\"C:\\Setup.exe\" \"A=\\\" '\" 'C:\\Setup.exe' 'Install' ", true, {"C:\\Setup.exe", "Install"}},
+         "\"C:\\Setup.exe\" \"A=\\\" '\" 'C:\\Setup.exe' 'Install' ",
+         true,
+         {"C:\\Setup.exe", "Install"}},
         {"empty", "", false, {}},
         {"no final apostrophe and blank", "'Setup.exe' 'Install'", false, {}},
         {"no final apostrophe", "'Setup.exe' 'Install ", false, {}},

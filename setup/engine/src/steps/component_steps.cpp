@@ -1,14 +1,17 @@
+// The steps of each component of the table, by its id.
 #include "steps.h"
 
 #include "utf16.h"
 
 namespace {
 
-const struct {
+struct ComponentSteps {
     LPCWSTR id;
     Step install;
     Step remove;
-} ComponentSteps[] = {
+};
+
+const ComponentSteps Steps[] = {
     {WSTR("DOCS"), InstallDocs, RemoveDocs},
     {WSTR("DEFAULT"), InstallDefault, RemoveDefault},
     {WSTR("CONSOLE"), InstallConsole, RemoveConsole},
@@ -23,20 +26,25 @@ const struct {
     {WSTR("UNINSTALL"), InstallUninstaller, nullptr},
 };
 
+const ComponentSteps* StepsOf(const ComponentInfo& Component)
+{
+    for (const ComponentSteps& steps : Steps)
+        if (utf16::EqualIgnoreCase(steps.id, Component.Id)) return &steps;
+    return nullptr;
+}
+
 }  // namespace
 
 Step InstallStep(const ComponentInfo& Component)
 {
-    for (const auto& steps : ComponentSteps)
-        if (utf16::EqualIgnoreCase(steps.id, Component.Id)) return steps.install;
-    return nullptr;
+    const ComponentSteps* steps = StepsOf(Component);
+    return steps ? steps->install : nullptr;
 }
 
 Step RemovalStep(const ComponentInfo& Component)
 {
-    for (const auto& steps : ComponentSteps)
-        if (utf16::EqualIgnoreCase(steps.id, Component.Id)) return steps.remove;
-    return nullptr;
+    const ComponentSteps* steps = StepsOf(Component);
+    return steps ? steps->remove : nullptr;
 }
 
 bool ShouldInstall(const ComponentInfo& Component, const StepEnv& Setup)

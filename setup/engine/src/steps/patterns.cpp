@@ -1,11 +1,9 @@
 #include "patterns.h"
 
 #include "files.h"
-#include "lcomponent.h"
 #include "log.h"
 #include "lproc.h"
 #include "registry.h"
-#include "lerror.h"
 #include "steps.h"
 
 unsigned RunCommand(std::initializer_list<LPCWSTR> Parts)
@@ -64,9 +62,7 @@ StepOutcome EnterProgramFolder(const StepEnv& Setup, LPCWSTR Id, bool Architectu
     SetCurrentDirectoryW(Setup.WorkDir);
     StepOutcome outcome;
     if (Id) {
-        const lError::Watch reports;
-        if (lComponent::Unpack(Id, Setup.WorkDir) != 0)
-            outcome = StepOutcome::FailedAt(reports.FirstSite() ? reports.FirstSite() : 251);
+        outcome = UnpackInto(Id, Setup.WorkDir);
         SetCurrentDirectoryW(Setup.WorkDir);
     }
     if (Architecture) EnterArchitectureFolder(Setup);

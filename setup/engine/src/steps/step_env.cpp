@@ -11,11 +11,16 @@ StepEnv::StepEnv(const RunOptions& Options, const SetupFolders& Folders, lSystem
 {
 }
 
+StepOutcome UnpackInto(LPCWSTR Id, LPCWSTR Destination)
+{
+    const lError::Watch reports;
+    if (lComponent::Unpack(Id, Destination) == 0) return StepOutcome::Done();
+    // The unpack reports where it failed first; a staging folder it could not enter has no site of its own.
+    return StepOutcome::FailedAt(reports.FirstSite() ? reports.FirstSite() : 251);
+}
+
 StepOutcome StepEnv::Unpack(LPCWSTR Id) const
 {
     SetCurrentDirectoryW(TargetDir);
-    const lError::Watch reports;
-    if (lComponent::Unpack(Id, TargetDir) == 0) return StepOutcome::Done();
-    // The unpack reports where it failed first; a staging folder it could not enter has no site of its own.
-    return StepOutcome::FailedAt(reports.FirstSite() ? reports.FirstSite() : 251);
+    return UnpackInto(Id, TargetDir);
 }
