@@ -47,6 +47,15 @@ bool readProductValue(LPCWSTR name, QString &value)
     return read;
 }
 
+bool productEntryExists()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProductUninstallKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 // An install that ran to its end moves its log into the installation folder, which its uninstall
 // entry names.
 QString installationLog()
@@ -78,7 +87,15 @@ EngineOutcome runSetupCommand(const char16_t *const *argv, int argc)
         break;
     }
     // The engine takes its command word whole, ignoring case.
-    const bool install = argc > 1 && fromWide(args[1]).compare(QLatin1String("Install"), Qt::CaseInsensitive) == 0;
+    const auto isCommand = [&](const char *word) {
+        return argc > 1 && fromWide(args[1]).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    };
+    const bool install = isCommand("Install");
+    // The removal steps go on past a key they could not delete (a registry the user may not change)
+    // and do not count it as their failure; an uninstall that left the product's entry did not remove
+    // the product.
+    if (isCommand("Uninstall") && outcome.kind == EngineOutcome::Done && productEntryExists())
+        outcome.kind = EngineOutcome::StepFailed;
     const QString log = outcome.kind == EngineOutcome::Refused ? workFolderLog() : install ? installationLog() : QString();
     if (!log.isEmpty() && exists(log))
         outcome.logPath = log;

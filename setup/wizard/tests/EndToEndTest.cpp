@@ -62,6 +62,24 @@ public:
     }
     bool reg(const QStringList &args) const { return tool(QStringList{"reg", path()} + args); }
 
+    // From now on the programs run in the machine may read its registry but not change it, as for a
+    // user whom the registry's owner does not let write: the database file loses its write permission,
+    // and the programs run without root's power to override file permissions. False when that cannot
+    // be had on this host (a write then still succeeds).
+    bool denyRegistryWrites()
+    {
+        if (!QFile::setPermissions(folder.filePath("machine/registry.db"),
+                                   QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            return false;
+        if (::geteuid() == 0)
+            launcher = {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                        "--bounding-set=-dac_override,-dac_read_search", "--"};
+        QProcess probe;
+        start(probe, {"reg", path(), "set", R"(HKLM\SOFTWARE\Probe)", "Written", "REG_SZ", "yes"});
+        return probe.waitForFinished(120000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 1 && probe.readAllStandardError().contains("(1016)");
+    }
+
     // A value of the 32-bit view (the Uninstall program's), empty when missing.
     QString value32(const QString &key, const QString &name) const
     {
@@ -148,8 +166,7 @@ public:
         file.close();
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(WINHOST_TOOL),
-                      {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
+        start(process, {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();
@@ -169,8 +186,18 @@ public:
     }
 
 private:
+    // winhost ARGS, as the machine's programs are started (through the launcher, when there is one).
+    void start(QProcess &process, const QStringList &args) const
+    {
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(WINHOST_TOOL), args);
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList{QStringLiteral(WINHOST_TOOL)} + args);
+    }
+
     QTemporaryDir folder;
     bool created = false;
+    QStringList launcher;  // the program and arguments that the machine's programs are started by
 };
 
 // How a case's machine holds the product before the wizard runs.
@@ -191,6 +218,7 @@ struct Case {
     std::function<void(const Machine &, const Outcome &, const QString &before)> check;
     bool shutdownPrivilege = true;
     std::function<void(const Machine &)> afterInstall = {};  // what the user did to the installation since
+    bool readOnlyRegistry = false;  // the wizard may read the registry but not change it
 };
 
 const QString storedRepair = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' 'POWER=reboot' )";
@@ -444,6 +472,20 @@ const QList<Case> &cases()
              QVERIFY2(outcome.err.contains("(220)"), qPrintable(outcome.err));
              checkNoRestart(machine);
          }},
+        {"An Uninstall that cannot change the registry says it failed and offers no restart", "6.1", "x64",
+         Preparation::Installed, "LANG=en", QStringList{"next", "next"} + finishReading,
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             // The engine could delete no key: the product's entry stays.
+             QVERIFY2(outcome.err.contains("(86)"), qPrintable(outcome.err));
+             QVERIFY(!machine.value32(uninstallKey, "InstallString").isEmpty());
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             // An uninstall leaves no log: it deletes its work folder with the log in it.
+             QCOMPARE(linesOf(outcome, "text message ").join('\n'),
+                      QString("text message <html>The operation did not complete: the setup reported a failure.</html>"));
+             checkNoRestart(machine);
+         },
+         true, {}, true},
         {"A damaged stored line is refused: nothing runs", "6.1", "x64", Preparation::StoredLine,
          R"('C:\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\Marlowen)", QStringList{"choose Repair", "next", "next"} + finishReading,
          {"page 0", "page 3", "page 4", "page 5"},
@@ -569,7 +611,7 @@ void EndToEndTest::flows()
         QSKIP("an installation under AddressSanitizer takes minutes; the linux preset runs this flow");
 #endif
 
-    const Machine machine(c.version, c.arch, c.shutdownPrivilege);
+    Machine machine(c.version, c.arch, c.shutdownPrivilege);
     QVERIFY(machine.isValid());
     if (c.preparation == Preparation::StoredLine) {
         QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", c.stored, "--32"}));
@@ -587,6 +629,8 @@ void EndToEndTest::flows()
             c.afterInstall(machine);
     }
     QVERIFY(machine.recordCommands());
+    if (c.readOnlyRegistry && !machine.denyRegistryWrites())
+        QSKIP("the machine's registry cannot be made read-only for its programs on this host");
     const QString before = machine.state();
 
     const Outcome outcome = machine.runWizard(c.steps);
