@@ -62,22 +62,24 @@ public:
     }
     bool reg(const QStringList &args) const { return tool(QStringList{"reg", path()} + args); }
 
-    // From now on the programs run in the machine may read its registry but not change it, as for a
-    // user whom the registry's owner does not let write: the database file loses its write permission,
-    // and the programs run without root's power to override file permissions. False when that cannot
-    // be had on this host (a write then still succeeds).
-    bool denyRegistryWrites()
+    // From now on the programs run in the machine may read the host file or folder `hostPath` but not
+    // change it, as for a user whom its owner does not let write: it loses its write permission, and
+    // the programs run without root's power to override file permissions. False when that cannot be
+    // had on this host.
+    bool denyWrites(const QString &hostPath)
     {
-        if (!QFile::setPermissions(folder.filePath("machine/registry.db"),
-                                   QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const QFileDevice::Permissions enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (!QFile::setPermissions(hostPath, QFileInfo(hostPath).isDir() ? readable | enterable : readable))
             return false;
         if (::geteuid() == 0)
             launcher = {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
                         "--bounding-set=-dac_override,-dac_read_search", "--"};
         QProcess probe;
-        start(probe, {"reg", path(), "set", R"(HKLM\SOFTWARE\Probe)", "Written", "REG_SZ", "yes"});
-        return probe.waitForFinished(120000) && probe.exitStatus() == QProcess::NormalExit
-            && probe.exitCode() == 1 && probe.readAllStandardError().contains("(1016)");
+        const QStringList test{"/bin/sh", "-c", "test -w \"$1\"", "sh", hostPath};
+        probe.start(launcher.isEmpty() ? test.first() : launcher.first(),
+                    (launcher.isEmpty() ? QStringList{} : launcher.mid(1) + test.mid(0, 1)) + test.mid(1));
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 1;
     }
 
     // A value of the 32-bit view (the Uninstall program's), empty when missing.
@@ -218,7 +220,8 @@ struct Case {
     std::function<void(const Machine &, const Outcome &, const QString &before)> check;
     bool shutdownPrivilege = true;
     std::function<void(const Machine &)> afterInstall = {};  // what the user did to the installation since
-    bool readOnlyRegistry = false;  // the wizard may read the registry but not change it
+    // A host file or folder of the machine that the wizard may read but not change.
+    std::function<QString(const Machine &)> readOnly = {};
 };
 
 const QString storedRepair = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' 'POWER=reboot' )";
@@ -485,7 +488,36 @@ const QList<Case> &cases()
                       QString("text message <html>The operation did not complete: the setup reported a failure.</html>"));
              checkNoRestart(machine);
          },
-         true, {}, true},
+         true, {}, [](const Machine &machine) { return machine.host("machine/registry.db"); }},
+        {"A Modify whose new install fails puts the product back as it was", "6.1", "x64", Preparation::Installed,
+         "LANG=en", QStringList{"choose Modify", "next", "check Diagnostic", "next", "accept", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 2", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             const QString message = linesOf(outcome, "text message ").join('\n');
+             QVERIFY2(message.contains("The product was installed again as it was before."), qPrintable(message));
+             QVERIFY2(message.contains(R"(The installation log is C:\Program Files (x86)\Ombrevaltine\Marlowen\Logs\installLog.txt.)"),
+                      qPrintable(message));
+             // The diagnostic tool could not be unpacked; the install as stored, without it, went through
+             // and stored the line as a repair does.
+             const QString stored = machine.value32(uninstallKey, "InstallString");
+             const QString repaired = "'OMIT=UNINSTALLER' ";
+             QVERIFY2(stored.endsWith(repaired)
+                          && before.contains("    InstallString    REG_SZ    " + stored.chopped(repaired.size()) + '\n'),
+                      qPrintable(stored));
+             QVERIFY(machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+             QVERIFY(QFile::exists(hostPath(machine, targetDir(machine) + R"(\MarlowenSvc.exe)")));
+             checkNoRestart(machine);
+         },
+         true,
+         [](const Machine &machine) {
+             // The diagnostic tool's staging folder, left with a file in it, which the user may not change:
+             // neither the removal's clean-up nor the tool's unpack can use it.
+             QFile left(hostPath(machine, targetDir(machine) + R"(\DIAGNOSTICS\left.txt)"));
+             QVERIFY(QDir().mkpath(QFileInfo(left).path()));
+             QVERIFY(left.open(QIODevice::WriteOnly) && left.write("left\n") == 5);
+         },
+         [](const Machine &machine) { return hostPath(machine, targetDir(machine) + R"(\DIAGNOSTICS)"); }},
         {"A damaged stored line is refused: nothing runs", "6.1", "x64", Preparation::StoredLine,
          R"('C:\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\Marlowen)", QStringList{"choose Repair", "next", "next"} + finishReading,
          {"page 0", "page 3", "page 4", "page 5"},
@@ -629,8 +661,8 @@ void EndToEndTest::flows()
             c.afterInstall(machine);
     }
     QVERIFY(machine.recordCommands());
-    if (c.readOnlyRegistry && !machine.denyRegistryWrites())
-        QSKIP("the machine's registry cannot be made read-only for its programs on this host");
+    if (c.readOnly && !machine.denyWrites(c.readOnly(machine)))
+        QSKIP("a file of the machine cannot be made read-only for its programs on this host");
     const QString before = machine.state();
 
     const Outcome outcome = machine.runWizard(c.steps);
