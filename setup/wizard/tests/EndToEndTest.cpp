@@ -76,9 +76,7 @@ public:
             launcher = {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
                         "--bounding-set=-dac_override,-dac_read_search", "--"};
         QProcess probe;
-        const QStringList test{"/bin/sh", "-c", "test -w \"$1\"", "sh", hostPath};
-        probe.start(launcher.isEmpty() ? test.first() : launcher.first(),
-                    (launcher.isEmpty() ? QStringList{} : launcher.mid(1) + test.mid(0, 1)) + test.mid(1));
+        start(probe, "/bin/sh", {"-c", "test -w \"$1\"", "sh", hostPath});
         return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 1;
     }
 
@@ -168,7 +166,7 @@ public:
         file.close();
         QProcess process;
         process.setProcessEnvironment(environment);
-        start(process, {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
+        start(process, QStringLiteral(WINHOST_TOOL), {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();
@@ -188,13 +186,13 @@ public:
     }
 
 private:
-    // winhost ARGS, as the machine's programs are started (through the launcher, when there is one).
-    void start(QProcess &process, const QStringList &args) const
+    // PROGRAM ARGS, started as the machine's programs are: through the launcher, when there is one.
+    void start(QProcess &process, const QString &program, const QStringList &args) const
     {
         if (launcher.isEmpty())
-            process.start(QStringLiteral(WINHOST_TOOL), args);
+            process.start(program, args);
         else
-            process.start(launcher.first(), launcher.mid(1) + QStringList{QStringLiteral(WINHOST_TOOL)} + args);
+            process.start(launcher.first(), launcher.mid(1) + QStringList{program} + args);
     }
 
     QTemporaryDir folder;
