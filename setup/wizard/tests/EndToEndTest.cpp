@@ -166,7 +166,8 @@ public:
         file.close();
         QProcess process;
         process.setProcessEnvironment(environment);
-        start(process, QStringLiteral(WINHOST_TOOL), {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
+        start(process, QStringLiteral(WINHOST_TOOL),
+              {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();
@@ -298,9 +299,8 @@ Case sizeCase(const char *lang, const char *name)
 {
     return {name, "6.1", "x64", Preparation::StoredLine,
             QString(R"('C:\Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\Marlowen' )").arg(QLatin1String(lang)),
-            QStringList{"size", "choose Modify", "next", "size", "check Diagnostic", "next", "size", "accept", "next",
-                        "size", "back", "size", "back", "size", "next", "accept", "next", "next"}
-                + QStringList{"wait-page 5", "size", "later", "finish"},
+            {"size", "choose Modify", "next", "size", "check Diagnostic", "next", "size", "accept", "next", "size", "back",
+             "size", "back", "size", "next", "accept", "next", "next", "wait-page 5", "size", "later", "finish"},
             {"page 0", "page 1", "page 2", "page 3", "page 2", "page 1", "page 2", "page 3", "page 4", "page 5"},
             [](const Machine &, const Outcome &outcome, const QString &) {
                 const QStringList sizes = linesOf(outcome, "size ");
