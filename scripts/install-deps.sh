@@ -14,6 +14,7 @@ packages=(
   udftools libudfread-dev genisoimage time
   liblnk-utils
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
+  qt6-translations-l10n  # Qt's own catalogues: its dialogs in the wizard's language
   fonts-noto-cjk  # CJK glyphs for the wizard's pages rendered offscreen
   libgl-dev ccache
   strace

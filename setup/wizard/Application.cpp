@@ -1,13 +1,30 @@
 #include "Application.h"
 
+#include "LanguageFont.h"
 #include "LanguageKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+QString qtTranslationsFolder()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+}  // namespace
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
+    , startFont(QApplication::font())
 {
 }
 
@@ -37,7 +54,23 @@ void Application::setLanguage(QString locale)
     // window, which re-sets its texts.
     if (current)
         removeTranslator(current);
+    delete qtTexts;  // its destructor takes it out of the application
+    qtTexts = nullptr;
     current = loaded.value(locale, nullptr);
     if (current)
         installTranslator(current);
+    // An empty catalogue chooses no language, for Qt's texts and the font either.
+    const bool translated = current && !current->isEmpty();
+    const QFont font = translated ? fontForLanguage(startFont, locale) : startFont;
+    if (font != QApplication::font())
+        setFont(font);
+    if (!translated)
+        return;
+    auto *texts = new QTranslator(this);
+    if (texts->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"), qtTranslationsFolder())) {
+        installTranslator(texts);
+        qtTexts = texts;
+    } else {
+        delete texts;
+    }
 }

@@ -2,6 +2,7 @@
 // The program's application object and its language: every compiled-in catalogue is loaded once at
 // start-up, and setLanguage makes one of them (or none) the active translation.
 #include <QApplication>
+#include <QFont>
 #include <QMap>
 #include <QString>
 
@@ -24,11 +25,14 @@ public:
     static Application *instance();
 
 public slots:
-    // Makes the catalogue of key `locale` the active translation; a key without a catalogue leaves
-    // the English source texts.
+    // Makes the catalogue of key `locale` the active translation, with Qt's own texts (its dialogs)
+    // in that language where Qt ships them, and the font of its script (LanguageFont.h); a key without
+    // a catalogue leaves the English source texts in the start-up font.
     void setLanguage(QString locale);
 
 private:
     QMap<QString, QTranslator *> loaded;  // owned by the application, as its children
     QTranslator *current = nullptr;
+    QTranslator *qtTexts = nullptr;  // Qt's base catalogue for the current language, when it has one
+    QFont startFont;                 // the application's font before any language was chosen
 };

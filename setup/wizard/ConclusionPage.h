@@ -1,5 +1,6 @@
 #pragma once
-// Page 5, the last page: reports that the operation is complete and offers a restart.
+// Page 5, the last page: reports how the operation ended and offers a restart, chosen beforehand only
+// when every engine run completed.
 #include <QWizardPage>
 
 class QLabel;
@@ -12,7 +13,10 @@ class ConclusionPage : public QWizardPage
 public:
     explicit ConclusionPage(QWidget *parent = nullptr);
 
-    // The operation is done: Cancel is off while the page shows, so Finish is the way out.
+    // Shows the operation's outcome.
+    void initializePage() override;
+    // The operation is over: Cancel is off and Escape does nothing while the page shows, so Finish or
+    // the window's close button is the way out.
     void setVisible(bool visible) override;
     // Finish: restarts the computer when the user keeps the restart choice; always lets the wizard close.
     // Closing the window does not come here, so it never restarts.
@@ -23,6 +27,7 @@ protected:
 
 private:
     void retranslate();
+    void showOutcome();
 
     QLabel *banner;
     QLabel *heading;
@@ -30,4 +35,5 @@ private:
     QRadioButton *restartButton;
     QRadioButton *laterButton;
     QLabel *closing;
+    QObject *escapeGuard;
 };

@@ -9,10 +9,21 @@
 // characters. The engine reports such a failure on the standard error stream.
 QString readInstallString();
 
+// What became of one engine run.
+struct EngineOutcome {
+    enum Kind {
+        Done,        // the command ran to its end and no step failed
+        StepFailed,  // the command ran to its end, but a step failed at `site`
+        Refused,     // the run ended early: the usage text, a refusal or a failed preparation (`site`)
+    };
+    Kind kind = Done;
+    int site = 0;
+    QString logPath;  // the installation log that the run left, when it left one
+};
+
 // One engine run: RunSetupCommand with an argument vector of argc zero-terminated UTF-16 strings,
-// element 0 a program name, element 1 the command. Returns the engine's result. Called on the install
-// thread only.
-int runSetupCommand(const char16_t *const *argv, int argc);
+// element 0 a program name, element 1 the command. Called on the install thread only.
+EngineOutcome runSetupCommand(const char16_t *const *argv, int argc);
 
 // Whether Windows is version 5.0 (Windows 2000), from a fresh lSystem.
 bool isWindows2000();

@@ -126,8 +126,7 @@ void FeaturesPage::retranslate()
     setSubTitle(tr("Select the features to be installed or removed."));
     label->setText(tr("Select the features you want to install. Deselect any features you do not want "
                       "to install or you want removed."));
-    // A changed text runs the item's rule again, which may repeat an unchecked feature's key in omitList;
-    // the engine reads a repeated OMIT value as one.
+    // A changed text runs the item's rule again; the rules only restore what the states already hold.
     for (const auto &row : featureItems) {
         if (QTreeWidgetItem *item = items[row.feature])
             item->setText(0, tr(row.text));
@@ -147,7 +146,8 @@ void FeaturesPage::initializePage()
     for (const auto &row : storedOmissions) {
         const bool shown = std::all_of(row.unchecked.begin(), row.unchecked.end(),
                                        [this](Feature feature) { return items[feature] != nullptr; });
-        // Exact comparison: the page's own keys are mixed case, so a second visit finds nothing here.
+        // Exact comparison: the page records its own keys in mixed case, so a second visit finds nothing
+        // here.
         if (!shown || !omitList.removeOne(QLatin1String(row.stored)))
             continue;
         for (const Feature feature : row.unchecked)
@@ -157,12 +157,42 @@ void FeaturesPage::initializePage()
         setChecked(Diagnostic, true);
 }
 
-int FeaturesPage::nextId() const
+bool FeaturesPage::validatePage()
+{
+    recordChoice();
+    return true;
+}
+
+void FeaturesPage::cleanupPage()
+{
+    recordChoice();
+    QWizardPage::cleanupPage();
+}
+
+void FeaturesPage::recordChoice() const
 {
     using namespace WizardState;
+    QStringList omitted;
+    for (const QString &value : std::as_const(omitList)) {
+        const bool featureKey = std::any_of(std::begin(featureItems), std::end(featureItems), [&value](const auto &row) {
+            return row.key && value == QLatin1String(row.key);
+        });
+        if (!featureKey)
+            omitted << value;
+    }
+    for (const auto &row : featureItems) {
+        if (row.key && items[row.feature] && !isChecked(row.feature))
+            omitted << QLatin1String(row.key);
+    }
+    omitList = omitted;
+    diagnosticsSelected = isChecked(Diagnostic);
+}
+
+int FeaturesPage::nextId() const
+{
     const bool storedWithDiagnostics =
-        installArgs.contains(QStringLiteral("ADD=DIAGNOSTICS"), Qt::CaseInsensitive);
-    if (diagnosticsSelected && !storedWithDiagnostics)
+        WizardState::installArgs.contains(QStringLiteral("ADD=DIAGNOSTICS"), Qt::CaseInsensitive);
+    if (isChecked(Diagnostic) && !storedWithDiagnostics)
         return UninstallWizard::MWDiagEULAPageId;
     return UninstallWizard::InstallPageId;
 }
@@ -181,30 +211,15 @@ void FeaturesPage::setChecked(Feature feature, bool checked)
 
 void FeaturesPage::featureToggled(QTreeWidgetItem *item)
 {
-    using namespace WizardState;
     const auto found = std::find(items.begin(), items.end(), item);
     if (!item || found == items.end())
         return;
     const auto feature = Feature(found - items.begin());
     const bool checked = isChecked(feature);
-    if (feature == Diagnostic) {
-        diagnosticsSelected = checked;
-        return;
-    }
-    const QString key = QLatin1String(featureItems[feature].key);
     for (const auto &rule : toggleRules) {
         if (rule.feature != feature)
             continue;
-        if (!checked) {
-            omitList.append(key);
-            for (const Feature other : rule.offTurnsOff)
-                setChecked(other, false);
-        } else {
-            omitList.removeOne(key);
-            for (const Feature other : rule.onTurnsOn) {
-                if (!isChecked(other))
-                    setChecked(other, true);
-            }
-        }
+        for (const Feature other : checked ? rule.onTurnsOn : rule.offTurnsOff)
+            setChecked(other, checked);
     }
 }

@@ -25,18 +25,24 @@ public:
     // Takes the stored omissions over into the check boxes (they are mode page values in upper case, so
     // only the first visit finds them) and checks the diagnostic tool when it is selected.
     void initializePage() override;
-    // The licence page comes next when the diagnostic tool is chosen now but was not installed before.
+    // Leaving the page, by Next or by Back, records the tree in omitList and diagnosticsSelected.
+    bool validatePage() override;
+    void cleanupPage() override;
+    // The licence page comes next when the diagnostic tool is checked but was not installed before.
     int nextId() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private slots:
-    // Applies the rule of the item that changed, to omitList, diagnosticsSelected and the other items.
+    // Applies the rule of the item that changed to the other items.
     void featureToggled(QTreeWidgetItem *item);
 
 private:
     void retranslate();
+    // omitList becomes the stored values that no item stands for, then the unchecked items' keys in
+    // tree order; diagnosticsSelected the diagnostic item's state.
+    void recordChoice() const;
     bool isChecked(Feature feature) const;
     // Sets an item's state; a change runs that item's rule at once. Items that do not exist are skipped.
     void setChecked(Feature feature, bool checked);

@@ -1,6 +1,7 @@
 #pragma once
 // The thread on which the setup engine runs the chosen operation, so that the window stays responsive.
-// It reads `operation` and `engineArgs`, which no page can change while it runs.
+// It reads `operation`, `engineArgs` and `restoreArgs`, which no page can change while it runs, and
+// writes `outcome`, which the conclusion page reads once the thread has finished.
 #include <QThread>
 
 class InstallThread : public QThread
@@ -11,7 +12,8 @@ public:
     using QThread::QThread;
 
 protected:
-    // Modify first removes the product in modification mode; then the engine runs `engineArgs`. The
-    // engine's results are not used: its installation log is the account of the run.
+    // Modify first removes the product in modification mode; then the engine runs `engineArgs`. When
+    // that install fails, the product is installed again as it was stored (`restoreArgs`), so that a
+    // modification never leaves it removed.
     void run() override;
 };

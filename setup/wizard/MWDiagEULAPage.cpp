@@ -20,6 +20,8 @@ MWDiagEULAPage::MWDiagEULAPage(QWidget *parent)
     , acceptButton(new QRadioButton(this))
     , declineButton(new QRadioButton(this))
 {
+    // Wrapped, so that its longest translation does not widen the window on this page alone.
+    label->setWordWrap(true);
     textView->setReadOnly(true);
     acceptButton->setObjectName(QStringLiteral("acceptButton"));
     declineButton->setObjectName(QStringLiteral("declineButton"));

@@ -68,7 +68,7 @@ void ModePage::initializePage()
 void ModePage::applyInstallString(const QString &stored)
 {
     using namespace WizardState;
-    installArgs = splitInstallString(stored);
+    storedLineRead = readInstallStringElements(stored, installArgs);
 
     // Three independent containment tests per element, as the stored line was always read.
     for (const QString &element : std::as_const(installArgs)) {
@@ -84,13 +84,29 @@ void ModePage::applyInstallString(const QString &stored)
     }
 }
 
+QString ModePage::checkedOperation() const
+{
+    if (modifyButton->isChecked())
+        return QStringLiteral("Modify");
+    return repairButton->isChecked() ? QStringLiteral("Repair") : QStringLiteral("Uninstall");
+}
+
+bool ModePage::validatePage()
+{
+    WizardState::operation = checkedOperation();
+    return true;
+}
+
 int ModePage::nextId() const
 {
-    using namespace WizardState;
-    if (modifyButton->isChecked()) {
-        operation = QStringLiteral("Modify");
-        return UninstallWizard::FeaturesPageId;
+    return modifyButton->isChecked() ? UninstallWizard::FeaturesPageId : UninstallWizard::InstallPageId;
+}
+
+void ModePage::showEvent(QShowEvent *event)
+{
+    QWizardPage::showEvent(event);
+    for (QRadioButton *button : {modifyButton, repairButton, uninstallButton}) {
+        if (button->isChecked())
+            button->setFocus(Qt::TabFocusReason);
     }
-    operation = repairButton->isChecked() ? QStringLiteral("Repair") : QStringLiteral("Uninstall");
-    return UninstallWizard::InstallPageId;
 }

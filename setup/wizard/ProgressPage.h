@@ -20,7 +20,8 @@ public:
 
     // Nothing may interrupt the operation: Back and Cancel are off while the page shows.
     void setVisible(bool visible) override;
-    // Builds engineArgs from the chosen operation and starts the install thread.
+    // Builds engineArgs from the chosen operation and starts the install thread, unless what is known
+    // beforehand refuses the operation; the page then completes at once without running anything.
     void initializePage() override;
     // Next stays disabled while the engine runs.
     bool isComplete() const override;
@@ -30,7 +31,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private slots:
-    // The install thread has finished: the page completes and the wizard moves on.
+    // The install thread has finished, or never started: the page completes and the wizard moves on.
     void installComplete();
 
 private:

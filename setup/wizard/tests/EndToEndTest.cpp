@@ -62,6 +62,24 @@ public:
     }
     bool reg(const QStringList &args) const { return tool(QStringList{"reg", path()} + args); }
 
+    // From now on the programs run in the machine may read the host file or folder `hostPath` but not
+    // change it, as for a user whom its owner does not let write: it loses its write permission, and
+    // the programs run without root's power to override file permissions. False when that cannot be
+    // had on this host.
+    bool denyWrites(const QString &hostPath)
+    {
+        const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const QFileDevice::Permissions enterable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (!QFile::setPermissions(hostPath, QFileInfo(hostPath).isDir() ? readable | enterable : readable))
+            return false;
+        if (::geteuid() == 0)
+            launcher = {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                        "--bounding-set=-dac_override,-dac_read_search", "--"};
+        QProcess probe;
+        start(probe, "/bin/sh", {"-c", "test -w \"$1\"", "sh", hostPath});
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 1;
+    }
+
     // A value of the 32-bit view (the Uninstall program's), empty when missing.
     QString value32(const QString &key, const QString &name) const
     {
@@ -148,8 +166,8 @@ public:
         file.close();
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(WINHOST_TOOL),
-                      {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
+        start(process, QStringLiteral(WINHOST_TOOL),
+              {"run", path(), "--", robotFolder + "/Uninstall", "-plugin", "WizardRobot:" + script});
         if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();
@@ -169,12 +187,23 @@ public:
     }
 
 private:
+    // PROGRAM ARGS, started as the machine's programs are: through the launcher, when there is one.
+    void start(QProcess &process, const QString &program, const QStringList &args) const
+    {
+        if (launcher.isEmpty())
+            process.start(program, args);
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList{program} + args);
+    }
+
     QTemporaryDir folder;
     bool created = false;
+    QStringList launcher;  // the program and arguments that the machine's programs are started by
 };
 
 // How a case's machine holds the product before the wizard runs.
 enum class Preparation {
+    Nothing,     // no product
     StoredLine,  // only the uninstall entry with the case's InstallString, as the install leaves it
     Installed,   // an installation by Setup.exe Install (the engine) with the case's arguments
 };
@@ -190,20 +219,26 @@ struct Case {
     std::function<void(const Machine &, const Outcome &, const QString &before)> check;
     bool shutdownPrivilege = true;
     std::function<void(const Machine &)> afterInstall = {};  // what the user did to the installation since
+    // A host file or folder of the machine that the wizard may read but not change.
+    std::function<QString(const Machine &)> readOnly = {};
 };
 
 const QString storedRepair = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' 'POWER=reboot' )";
 const QStringList finishLater{"wait-page 5", "later", "finish"};
 const QStringList finishRestart{"wait-page 5", "finish"};
+// The restart chosen by hand: over a stored line alone the engine's runs fail, and the page then leaves
+// the restart unchosen.
+const QStringList finishChosenRestart{"wait-page 5", "restart", "finish"};
+// Finish with the choice the last page made, after writing down what the page says.
+const QStringList finishReading{"wait-page 5", "text heading", "text message", "finish"};
 
 // The engine logs the elements of every Install run as one line, through the command processor: each
-// element in apostrophes and followed by a blank, the redirection right after it. The stored line's
-// first element, the program's path, keeps the apostrophe it began with, so the logged line begins
-// with two. The line's place among the commands, or -1.
+// element in apostrophes and followed by a blank, the redirection right after it. The line's place
+// among the commands, or -1.
 qsizetype installLineAt(const Machine &machine, const QString &elements)
 {
     const QStringList commands = machine.commands();
-    const QRegularExpression logged("^cmd\\.exe /q /c echo '" + QRegularExpression::escape(elements)
+    const QRegularExpression logged("^cmd\\.exe /q /c echo " + QRegularExpression::escape(elements)
                                     + ">> \"[^\"]*\\\\OmbrevaltineSetup\\\\installLog\\.txt\"$");
     const qsizetype at = commands.indexOf(logged);
     if (at < 0)
@@ -227,6 +262,51 @@ QString hostPath(const Machine &machine, const QString &windowsPath)
     QString relative = windowsPath;
     relative.replace('\\', '/');
     return machine.host("machine/drives/" + relative.left(1).toLower() + relative.mid(2));
+}
+
+// The transcript's lines that begin with `prefix`.
+QStringList linesOf(const Outcome &outcome, const QString &prefix)
+{
+    return outcome.transcript.filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+}
+
+void checkProductKept(const Machine &machine, const QString &before)
+{
+    QVERIFY(!machine.value32(uninstallKey, "InstallString").isEmpty());
+    QVERIFY(machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+    QCOMPARE(machine.state(), before);
+    QVERIFY(machine.commands().isEmpty());
+}
+
+// The uninstall entry's line made as long as `length` by an element that the engine does not read.
+void padStoredLine(const Machine &machine, int length)
+{
+    const QString stored = machine.value32(uninstallKey, "InstallString");
+    const QString padded = stored + "'COMMENT=" + QString(length - int(stored.size()) - 11, 'x') + "' ";
+    QCOMPARE(padded.size(), length);
+    QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", padded, "--32"}));
+}
+
+// As an earlier repair or modification leaves the line.
+void storeAsRepaired(const Machine &machine)
+{
+    const QString stored = machine.value32(uninstallKey, "InstallString");
+    QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", stored + "'OMIT=UNINSTALLER' ", "--32"}));
+}
+
+// The window's size on every page, and again after Back, in the installation's language `lang`.
+Case sizeCase(const char *lang, const char *name)
+{
+    return {name, "6.1", "x64", Preparation::StoredLine,
+            QString(R"('C:\Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\Marlowen' )").arg(QLatin1String(lang)),
+            {"size", "choose Modify", "next", "size", "check Diagnostic", "next", "size", "accept", "next", "size", "back",
+             "size", "back", "size", "next", "accept", "next", "next", "wait-page 5", "size", "later", "finish"},
+            {"page 0", "page 1", "page 2", "page 3", "page 2", "page 1", "page 2", "page 3", "page 4", "page 5"},
+            [](const Machine &, const Outcome &outcome, const QString &) {
+                const QStringList sizes = linesOf(outcome, "size ");
+                QCOMPARE(sizes.size(), 7);
+                QCOMPARE(sizes.filter(sizes.first()).size(), sizes.size());
+            }};
 }
 
 const QList<Case> &cases()
@@ -269,14 +349,14 @@ const QList<Case> &cases()
              QVERIFY(installLineAt(machine, R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\Marlowen' )"
                                             R"('OMIT=UNINSTALLER' 'OMIT=PELLUCID' 'OMIT=LUMENFALL' )") >= 0);
          }},
-        {"Finish with the default choice asks Windows for a restart", "6.1", "x64", Preparation::StoredLine,
-         storedRepair, QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+        {"Finish with the restart chosen asks Windows for a restart", "6.1", "x64", Preparation::StoredLine,
+         storedRepair, QStringList{"next", "next"} + finishChosenRestart, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &, const QString &) {
              QVERIFY2(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"),
                       qPrintable(machine.journal()));
          }},
         {"A refused restart is reported and the wizard still closes", "6.1", "x64", Preparation::StoredLine,
-         storedRepair, QStringList{"next", "next"} + finishRestart, {"page 0", "page 3", "page 4", "page 5"},
+         storedRepair, QStringList{"next", "next"} + finishChosenRestart, {"page 0", "page 3", "page 4", "page 5"},
          [](const Machine &machine, const Outcome &outcome, const QString &) {
              QVERIFY2(outcome.err.contains("\r\n(75)0 == GetLastError():  Not all privileges or groups referenced "
                                            "are assigned to the caller.\r\n"),
@@ -347,6 +427,158 @@ const QList<Case> &cases()
          [](const Machine &machine, const Outcome &, const QString &before) {
              QCOMPARE(machine.state(), before);
          }},
+        // What an operation that cannot work, or does not, leaves and says.
+        {"A Modify whose install would not fit leaves the product as it was", "6.1", "x64", Preparation::Installed,
+         "LANG=en", QStringList{"choose Modify", "next", "uncheck Console", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             checkProductKept(machine, before);
+             QVERIFY2(linesOf(outcome, "text message ").join('\n').contains("the setup arguments would be longer"),
+                      qPrintable(outcome.transcript.join('\n')));
+         },
+         true, [](const Machine &machine) { padStoredLine(machine, 1000); }},
+        {"A stored line too long to read: Modify changes nothing", "6.1", "x64", Preparation::Installed, "LANG=en",
+         QStringList{"choose Modify", "next", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             QCOMPARE(machine.state(), before);
+             QVERIFY(machine.commands().isEmpty());
+             QVERIFY2(linesOf(outcome, "text message ").join('\n').contains("missing, longer than 1023 characters"),
+                      qPrintable(outcome.transcript.join('\n')));
+         },
+         true, [](const Machine &machine) { padStoredLine(machine, 5000); }},
+        {"A Modify whose install is refused puts the product back, and says it could not", "6.1", "x64",
+         Preparation::Installed, "LANG=en",
+         QStringList{"choose Modify", "next", "uncheck Console", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             // Removed, refused, tried again as stored and refused again: the competing driver stays.
+             QCOMPARE(machine.commands().filter("Acronis found.").size(), 2);
+             const QString message = linesOf(outcome, "text message ").join('\n');
+             QVERIFY2(message.contains("the product could not be installed again"), qPrintable(message));
+             QVERIFY2(message.contains(R"(\OmbrevaltineSetup\installLog.txt.)"), qPrintable(message));
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             checkNoRestart(machine);
+         },
+         true,
+         [](const Machine &machine) {
+             QFile driver(machine.host("machine/drives/c/Windows/System32/drivers/snapman.sys"));
+             QVERIFY(driver.open(QIODevice::WriteOnly));
+         }},
+        {"Uninstall with no product says it failed and offers no restart", "6.1", "x64", Preparation::Nothing, "",
+         QStringList{"next", "next", "wait-page 5", "text heading", "text message", "finish"},
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             QVERIFY2(outcome.err.contains("(220)"), qPrintable(outcome.err));
+             checkNoRestart(machine);
+         }},
+        {"An Uninstall that cannot change the registry says it failed and offers no restart", "6.1", "x64",
+         Preparation::Installed, "LANG=en", QStringList{"next", "next"} + finishReading,
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &) {
+             // The engine could delete no key: the product's entry stays.
+             QVERIFY2(outcome.err.contains("(86)"), qPrintable(outcome.err));
+             QVERIFY(!machine.value32(uninstallKey, "InstallString").isEmpty());
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             // An uninstall leaves no log: it deletes its work folder with the log in it.
+             QCOMPARE(linesOf(outcome, "text message ").join('\n'),
+                      QString("text message <html>The operation did not complete: the setup reported a failure.</html>"));
+             checkNoRestart(machine);
+         },
+         true, {}, [](const Machine &machine) { return machine.host("machine/registry.db"); }},
+        {"A Modify whose new install fails puts the product back as it was", "6.1", "x64", Preparation::Installed,
+         "LANG=en", QStringList{"choose Modify", "next", "check Diagnostic", "next", "accept", "next", "next"} + finishReading,
+         {"page 0", "page 1", "page 2", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             QCOMPARE(linesOf(outcome, "text heading ").join('\n'), QString("text heading <b>Operation Failed</b>"));
+             const QString message = linesOf(outcome, "text message ").join('\n');
+             QVERIFY2(message.contains("The product was installed again as it was before."), qPrintable(message));
+             QVERIFY2(message.contains(R"(The installation log is C:\Program Files (x86)\Ombrevaltine\Marlowen\Logs\installLog.txt.)"),
+                      qPrintable(message));
+             // The diagnostic tool could not be unpacked; the install as stored, without it, went through
+             // and stored the line as a repair does.
+             const QString stored = machine.value32(uninstallKey, "InstallString");
+             const QString repaired = "'OMIT=UNINSTALLER' ";
+             QVERIFY2(stored.endsWith(repaired)
+                          && before.contains("    InstallString    REG_SZ    " + stored.chopped(repaired.size()) + '\n'),
+                      qPrintable(stored));
+             QVERIFY(machine.reg({"query", R"(HKLM\SYSTEM\CurrentControlSet\Services\MarlowenSvc)"}));
+             QVERIFY(QFile::exists(hostPath(machine, targetDir(machine) + R"(\MarlowenSvc.exe)")));
+             checkNoRestart(machine);
+         },
+         true,
+         [](const Machine &machine) {
+             // The diagnostic tool's staging folder, left with a file in it, which the user may not change:
+             // neither the removal's clean-up nor the tool's unpack can use it.
+             QFile left(hostPath(machine, targetDir(machine) + R"(\DIAGNOSTICS\left.txt)"));
+             QVERIFY(QDir().mkpath(QFileInfo(left).path()));
+             QVERIFY(left.open(QIODevice::WriteOnly) && left.write("left\n") == 5);
+         },
+         [](const Machine &machine) { return hostPath(machine, targetDir(machine) + R"(\DIAGNOSTICS)"); }},
+        {"A damaged stored line is refused: nothing runs", "6.1", "x64", Preparation::StoredLine,
+         R"('C:\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\Marlowen)", QStringList{"choose Repair", "next", "next"} + finishReading,
+         {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &outcome, const QString &before) {
+             QCOMPARE(machine.state(), before);
+             QVERIFY(machine.commands().isEmpty());
+             QVERIFY2(linesOf(outcome, "text message ").join('\n').contains("damaged"),
+                      qPrintable(outcome.transcript.join('\n')));
+         }},
+        {"A repaired installation stores the line it had", "6.1", "x64", Preparation::Installed, "LANG=en",
+         QStringList{"choose Repair", "next", "next"} + finishLater, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &before) {
+             const QString stored = machine.value32(uninstallKey, "InstallString");
+             QVERIFY2(before.contains(stored), qPrintable(stored));
+             QVERIFY(stored.startsWith(R"('C:\Setup\Setup.exe' 'Install' )"));
+             QCOMPARE(stored.count("'OMIT=UNINSTALLER'"), 1);
+         },
+         true, storeAsRepaired},
+        {"A modified installation stores the line it had", "5.1", "x86", Preparation::Installed, "LANG=en OMIT=AGENT",
+         QStringList{"choose Modify", "next", "next", "next"} + finishLater, {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QCOMPARE(machine.value32(uninstallKey, "InstallString"),
+                      QString(R"('C:\Setup\Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\Program Files\Ombrevaltine\Marlowen' )"
+                              R"('OMIT=Agent' 'OMIT=Snapshot' 'OMIT=Lumenfall' 'OMIT=UNINSTALLER' )"));
+         },
+         true,
+         [](const Machine &machine) {
+             const QString stored = machine.value32(uninstallKey, "InstallString");
+             QString modified = stored;
+             modified.replace("'OMIT=AGENT' ", "");
+             modified += "'OMIT=Agent' 'OMIT=Snapshot' 'OMIT=Lumenfall' 'OMIT=UNINSTALLER' ";
+             QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", modified, "--32"}));
+         }},
+        {"A translated installation keeps the diagnostic tool through a Modify", "6.1", "x64", Preparation::Installed,
+         "LANG=de ADD=DIAGNOSTICS", QStringList{"choose Modify", "next", "next", "next"} + finishLater,
+         {"page 0", "page 1", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY(machine.value32(uninstallKey, "InstallString").contains("'ADD=DIAGNOSTICS'"));
+             QVERIFY(QFileInfo(hostPath(machine, targetDir(machine) + R"(\SupportOnly\MWDiagnostic.cmd)")).isFile());
+         }},
+
+        // The keyboard and the window.
+        {"Escape on the last page does not close the wizard", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         {"next", "next", "wait-page 5", "restart", "escape", "pause 200", "finish"}, {"page 0", "page 3", "page 4", "page 5"},
+         [](const Machine &machine, const Outcome &, const QString &) {
+             QVERIFY2(machine.journal().contains("\tshutdown\trestart=yes force=no timeout=0\n"),
+                      qPrintable(machine.journal()));
+         }},
+        {"Space on the first page keeps the checked choice", "6.1", "x64", Preparation::StoredLine, storedRepair,
+         {"key Space", "next", "cancel"}, {"page 0", "page 3"},
+         [](const Machine &machine, const Outcome &, const QString &before) { QCOMPARE(machine.state(), before); }},
+        sizeCase("fr", "Every page keeps the window's size"),
+        sizeCase("ja", "Every page keeps the window's size in Japanese"),
+        {"Qt's print dialog speaks the installation's language", "6.1", "x64", Preparation::StoredLine,
+         R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\Marlowen' )",
+         {"choose Modify", "next", "check Diagnostic", "next", "print", "dialog", "cancel"},
+         {"page 0", "page 1", "page 2"},
+         [](const Machine &, const Outcome &outcome, const QString &) {
+             const QStringList dialog = linesOf(outcome, "dialog ");
+             QCOMPARE(dialog.size(), 1);
+             QVERIFY2(dialog.first().startsWith("dialog Drucken | "), qPrintable(dialog.first()));
+             QVERIFY2(dialog.first().contains("Abbrechen"), qPrintable(dialog.first()));
+         }},
     };
     return table;
 }
@@ -409,11 +641,11 @@ void EndToEndTest::flows()
         QSKIP("an installation under AddressSanitizer takes minutes; the linux preset runs this flow");
 #endif
 
-    const Machine machine(c.version, c.arch, c.shutdownPrivilege);
+    Machine machine(c.version, c.arch, c.shutdownPrivilege);
     QVERIFY(machine.isValid());
     if (c.preparation == Preparation::StoredLine) {
         QVERIFY(machine.reg({"set", uninstallKey, "InstallString", "REG_SZ", c.stored, "--32"}));
-    } else {
+    } else if (c.preparation == Preparation::Installed) {
         // From the product's setup program, as a user installs it.
         const QString setup = machine.host("machine/drives/c/Setup/Setup.exe");
         QVERIFY(QDir().mkpath(QFileInfo(setup).path()) && QFile::copy(SETUP_ENGINE, setup));
@@ -427,6 +659,8 @@ void EndToEndTest::flows()
             c.afterInstall(machine);
     }
     QVERIFY(machine.recordCommands());
+    if (c.readOnly && !machine.denyWrites(c.readOnly(machine)))
+        QSKIP("a file of the machine cannot be made read-only for its programs on this host");
     const QString before = machine.state();
 
     const Outcome outcome = machine.runWizard(c.steps);

@@ -16,6 +16,7 @@ namespace {
 QMutex runsMutex;
 QList<EngineRun> runs;
 std::atomic<bool> engineHeld = false;
+QList<int> results;  // guarded by runsMutex
 int restarts = 0;
 
 }  // namespace
@@ -30,18 +31,29 @@ bool isWindows2000()
     return testWindows2000;
 }
 
-int runSetupCommand(const char16_t *const *argv, int argc)
+EngineOutcome runSetupCommand(const char16_t *const *argv, int argc)
 {
     EngineRun run{{}, QThread::currentThread() == QCoreApplication::instance()->thread()};
     for (int i = 0; i < argc; ++i)
         run.args << QString::fromUtf16(argv[i]);
+    int result = 0;
+    qsizetype place = 0;
     {
         const QMutexLocker lock(&runsMutex);
         runs << run;
+        place = runs.size();
+        if (!results.isEmpty())
+            result = results.takeFirst();
     }
     while (engineHeld)
         QThread::msleep(2);
-    return 0;
+    EngineOutcome outcome;
+    if (result != 0) {
+        outcome.kind = result > 0 ? EngineOutcome::StepFailed : EngineOutcome::Refused;
+        outcome.site = result > 0 ? result : -result;
+    }
+    outcome.logPath = QString("C:\\Temp\\run%1.log").arg(place);
+    return outcome;
 }
 
 void restartComputer()
@@ -60,6 +72,12 @@ void holdEngine(bool held)
     engineHeld = held;
 }
 
+void setEngineResults(const QList<int> &next)
+{
+    const QMutexLocker lock(&runsMutex);
+    results = next;
+}
+
 int restartRequests()
 {
     return restarts;
@@ -71,6 +89,7 @@ void resetFakeEngine()
     testWindows2000 = false;
     const QMutexLocker lock(&runsMutex);
     runs.clear();
+    results.clear();
     engineHeld = false;
     restarts = 0;
 }

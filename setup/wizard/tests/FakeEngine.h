@@ -19,8 +19,12 @@ struct EngineRun {
 QList<EngineRun> engineRuns();
 // While held, an engine run waits before it returns, as a long operation does.
 void holdEngine(bool held);
+// What the next engine runs report, in order: 0 done, a positive site a failed step, a negative one
+// (-site) a refusal; a run that failed leaves the log C:\Temp\run<N>.log, N its place. A run beyond
+// them is done.
+void setEngineResults(const QList<int> &results);
 // restartComputer calls so far.
 int restartRequests();
 
-// Back to no stored line, version 6.1, nothing recorded, the engine not held.
+// Back to no stored line, version 6.1, nothing recorded, the engine not held and every run done.
 void resetFakeEngine();

@@ -136,7 +136,7 @@ void FeaturesPageTest::storedOmissions_data()
         << R"('Setup.exe' 'Install' 'OMIT=DOCS' 'OMIT=CONSOLE' 'OMIT=TIDEWRIT' 'TARGET=C:\X' )" << false
         << QStringList{"DOCS", "TIDEWRIT", "Console"} << QStringList{"Console", "Diagnostic"};
     QTest::newRow("OMIT=MOUNT") << R"('Setup.exe' 'Install' 'OMIT=MOUNT' 'TARGET=C:\X' )" << false
-                                << QStringList{"Mount", "Hollowmere", "Pellucid", "Lumenfall"}
+                                << QStringList{"Mount", "Pellucid", "Hollowmere", "Lumenfall"}
                                 << QStringList{"Mount", "Pellucid", "Hollowmere", "Lumenfall", "Diagnostic"};
     QTest::newRow("OMIT=SNAPSHOT and OMIT=LUMENFALL")
         << R"('Setup.exe' 'Install' 'OMIT=LUMENFALL' 'OMIT=SNAPSHOT' 'TARGET=C:\X' )" << false
@@ -149,6 +149,10 @@ void FeaturesPageTest::storedOmissions_data()
                                               << QStringList{"Mount", "Hollowmere", "Diagnostic"};
     QTest::newRow("ADD=DIAGNOSTICS") << R"('Setup.exe' 'Install' 'ADD=DIAGNOSTICS' 'TARGET=C:\X' )" << false
                                      << QStringList{} << QStringList{};
+    // The language change re-sets the item texts before the page is first shown.
+    QTest::newRow("ADD=DIAGNOSTICS in a translated installation")
+        << R"('Setup.exe' 'Install' 'LANG=de' 'ADD=DIAGNOSTICS' 'TARGET=C:\X' )" << false << QStringList{}
+        << QStringList{};
 }
 
 void FeaturesPageTest::storedOmissions()
@@ -160,10 +164,12 @@ void FeaturesPageTest::storedOmissions()
     testWindows2000 = windows2000;
     ModePage::applyInstallString(stored);
     FeaturesPage page;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 
     page.initializePage();
-    QCOMPARE(WizardState::omitList, omitList);
     QCOMPARE(uncheckedKeys(page), unchecked);
+    QVERIFY(page.validatePage());
+    QCOMPARE(WizardState::omitList, omitList);
     QCOMPARE(WizardState::diagnosticsSelected, !unchecked.contains("Diagnostic"));
 }
 
@@ -175,7 +181,7 @@ void FeaturesPageTest::secondVisitKeepsTheUsersChoice()
     wizard.page(UninstallWizard::ModePageId)->findChild<QAbstractButton *>("modifyButton")->click();
     wizard.next();
     auto &page = *static_cast<FeaturesPage *>(wizard.currentPage());
-    QCOMPARE(WizardState::omitList, QStringList{"Console"});
+    QCOMPARE(uncheckedKeys(page), (QStringList{"Console", "Diagnostic"}));
     click(page, "+Console");
     click(page, "-Hollowmere");
 
@@ -206,16 +212,16 @@ void FeaturesPageTest::rules_data()
         << false << QStringList{"-Agent", "+Snapshot"} << QStringList{"Lumenfall"}
         << QStringList{"Lumenfall", "Diagnostic"} << QStringList{"Agent", "Snapshot"};
     QTest::newRow("Mount off takes Hollowmere, Pellucid and Lumenfall; on again brings none back")
-        << false << QStringList{"-Mount", "+Mount"} << QStringList{"Hollowmere", "Pellucid", "Lumenfall"}
+        << false << QStringList{"-Mount", "+Mount"} << QStringList{"Pellucid", "Hollowmere", "Lumenfall"}
         << QStringList{"Pellucid", "Hollowmere", "Lumenfall", "Diagnostic"} << QStringList{"Mount"};
     QTest::newRow("Lumenfall checks Mount first, then Agent")
-        << false << QStringList{"-Mount", "-Agent", "+Lumenfall"} << QStringList{"Hollowmere", "Pellucid", "Snapshot"}
+        << false << QStringList{"-Mount", "-Agent", "+Lumenfall"} << QStringList{"Snapshot", "Pellucid", "Hollowmere"}
         << QStringList{"Snapshot", "Pellucid", "Hollowmere", "Diagnostic"}
         << QStringList{"Mount", "Agent", "Lumenfall"};
     QTest::newRow("Hollowmere and Pellucid bring the mount services back")
         << false << QStringList{"-Mount", "+Hollowmere", "+Pellucid"} << QStringList{"Lumenfall"}
         << QStringList{"Lumenfall", "Diagnostic"} << QStringList{"Pellucid"};
-    QTest::newRow("a key is appended each time") << false << QStringList{"-Console", "+Console", "-Console"}
+    QTest::newRow("unchecked twice, listed once") << false << QStringList{"-Console", "+Console", "-Console"}
                                                  << QStringList{"Console"} << QStringList{"Console", "Diagnostic"}
                                                  << QStringList{"Console"};
     QTest::newRow("the diagnostic tool") << false << QStringList{"+Diagnostic"} << QStringList{} << QStringList{}
@@ -245,6 +251,7 @@ void FeaturesPageTest::rules()
     QSignalSpy changes(treeOf(page), &QTreeWidget::itemChanged);
     click(page, clicks.last());
 
+    QVERIFY(page.validatePage());
     QCOMPARE(WizardState::omitList, omitList);
     QCOMPARE(uncheckedKeys(page), unchecked);
     QCOMPARE(WizardState::diagnosticsSelected, !unchecked.contains("Diagnostic"));
@@ -304,8 +311,9 @@ void FeaturesPageTest::itemTextsFollowTheLanguage()
     for (int i = 0; i < items.size(); ++i)
         QCOMPARE(items[i]->text(0), QCoreApplication::translate("FeaturesPage", qPrintable(english[i])));
     QVERIFY(itemOf(page, "Diagnostic")->text(0) != "MWDiagnostic Tool");
-    // The unchecked console's rule ran again with its new text.
-    QCOMPARE(WizardState::omitList, (QStringList{"Console", "Console"}));
+    // The new texts changed no state: the unchecked console is omitted once.
+    QVERIFY(page.validatePage());
+    QCOMPARE(WizardState::omitList, QStringList{"Console"});
 }
 
 WIZARD_TEST_MAIN(FeaturesPageTest)

@@ -59,6 +59,8 @@ private slots:
     void commitButtonReadsNext();
     void textsFollowTheStoredLanguage_data();
     void textsFollowTheStoredLanguage();
+    void everyPageKeepsTheWindowsSize_data();
+    void everyPageKeepsTheWindowsSize();
 };
 
 void FrameTest::settings()
@@ -94,7 +96,7 @@ void FrameTest::paths_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<bool>("chooseDiagnostics");  // as if checked on the features page
+    QTest::addColumn<bool>("chooseDiagnostics");  // checked on the features page
     QTest::addColumn<QList<int>>("path");
 
     const QString plain = R"('Setup.exe' 'Install' 'LANG=en' 'TARGET=C:\X' )";
@@ -129,7 +131,7 @@ void FrameTest::paths()
     while (walked.size() < 8) {
         const int id = wizard.currentId();
         if (id == Id::FeaturesPageId && chooseDiagnostics)
-            WizardState::diagnosticsSelected = true;
+            QVERIFY(setFeature(wizard, "Diagnostic", true));
         if (id == Id::MWDiagEULAPageId)
             wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
         if (id == Id::ProgressPageId) {
@@ -175,7 +177,7 @@ void FrameTest::backFromSummary()
     choose(wizard, operation);
     while (wizard.currentId() != Id::InstallPageId) {
         if (wizard.currentId() == Id::FeaturesPageId && chooseDiagnostics)
-            WizardState::diagnosticsSelected = true;
+            QVERIFY(setFeature(wizard, "Diagnostic", true));
         if (wizard.currentId() == Id::MWDiagEULAPageId)
             wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
         QVERIFY(pressForward(wizard));
@@ -244,6 +246,50 @@ void FrameTest::textsFollowTheStoredLanguage()
     QCoreApplication::processEvents();
     compareTexts(wizard, english);
     QCOMPARE(wizard.page(Id::InstallPageId)->title(), QString("Ready to perform changes"));
+}
+
+void FrameTest::everyPageKeepsTheWindowsSize_data()
+{
+    QTest::addColumn<QString>("lang");
+    // The LANG values that an installation stores.
+    for (const char *lang : {"en", "de", "es", "fr", "it", "pt-PT", "tr", "ja", "ko", "zh-CN", "zh-TW"})
+        QTest::newRow(lang) << lang;
+}
+
+void FrameTest::everyPageKeepsTheWindowsSize()
+{
+    QFETCH(QString, lang);
+
+    // Every page, the conclusion with its longest text: the new install failed, the stored one was put back.
+    testStoredLine = QString(R"('Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\Program Files\Ombrevaltine\Marlowen' )").arg(lang);
+    setEngineResults({0, 86, 0});
+    UninstallWizard wizard;
+    wizard.show();
+    QCoreApplication::processEvents();  // the stored language reaches the window
+    const QSize first = wizard.size();
+    choose(wizard, "Modify");
+    QList<int> walked;
+    for (;;) {
+        const int id = wizard.currentId();
+        walked << id;
+        QCoreApplication::processEvents();
+        QVERIFY2(wizard.size() == first, qPrintable(QString("page %1: %2x%3, the first page %4x%5")
+                                                        .arg(id).arg(wizard.width()).arg(wizard.height())
+                                                        .arg(first.width()).arg(first.height())));
+        if (id == Id::FeaturesPageId)
+            QVERIFY(setFeature(wizard, "Diagnostic", true));
+        if (id == Id::MWDiagEULAPageId)
+            wizard.currentPage()->findChild<QRadioButton *>("acceptButton")->click();
+        // The progress page is looked at while the engine runs.
+        holdEngine(id == Id::InstallPageId);
+        if (id == Id::ProgressPageId)
+            QTRY_VERIFY(wizard.currentId() != Id::ProgressPageId);
+        else if (id == Id::ConclusionPageId || walked.size() > 6 || !pressForward(wizard))
+            break;
+    }
+    QCOMPARE(walked, (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(wizard.page(Id::ConclusionPageId)->findChild<QLabel *>("heading")->text(),
+             QCoreApplication::translate("ConclusionPage", "<b>Operation Failed</b>"));
 }
 
 WIZARD_TEST_MAIN(FrameTest)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -107,21 +109,28 @@ void LanguageTest::setLanguageReplacesAndRemoves()
     Application *app = Application::instance();
     LanguageWatcher window;
     window.show();
+    const QFont startFont = QApplication::font();
 
     app->setLanguage("de_DE");
     QCoreApplication::processEvents();
     QCOMPARE(app->currentTranslator(), app->translations().value("de_DE"));
     QCOMPARE(modifyText(), QString("&Ändern"));
     QCOMPARE(window.changes, 1);
+    QCOMPARE(QApplication::font(), startFont);
 
+    // Japanese is drawn in a font that has its glyphs, where one is installed.
     app->setLanguage("ja_JP");
     QCOMPARE(app->currentTranslator(), app->translations().value("ja_JP"));
     QCOMPARE(modifyText(), QString("変更(&M)"));
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        QVERIFY2(QFontDatabase::writingSystems(QFontInfo(QApplication::font()).family()).contains(QFontDatabase::Japanese),
+                 qPrintable(QFontInfo(QApplication::font()).family()));
 
     // en_US has no catalogue: the Japanese one goes and nothing takes its place.
     app->setLanguage("en_US");
     QCOMPARE(app->currentTranslator(), nullptr);
     QCOMPARE(modifyText(), QString("&Modify"));
+    QCOMPARE(QApplication::font(), startFont);
 
     app->setLanguage("de_DE");
     app->setLanguage("no_SUCH");

@@ -28,7 +28,7 @@ void openLicencePage(UninstallWizard &wizard)
     wizard.show();
     wizard.page(UninstallWizard::ModePageId)->findChild<QRadioButton *>("modifyButton")->click();
     QVERIFY(pressForward(wizard));
-    WizardState::diagnosticsSelected = true;
+    QVERIFY(setFeature(wizard, "Diagnostic", true));
     QVERIFY(pressForward(wizard));
     QCOMPARE(wizard.currentId(), int(UninstallWizard::MWDiagEULAPageId));
 }

@@ -99,7 +99,7 @@ void MachineTest::wizardOpensInTheStoredLanguage()
     wizard.show();
     QCoreApplication::processEvents();
     QCOMPARE(WizardState::installArgs,
-             (QStringList{R"('C:\Setup.exe)", "Install", "OMIT=CONSOLE", "LANG=de", R"(TARGET=C:\Tools)"}));
+             (QStringList{R"(C:\Setup.exe)", "Install", "OMIT=CONSOLE", "LANG=de", R"(TARGET=C:\Tools)"}));
     QCOMPARE(WizardState::omitList, QStringList{"CONSOLE"});
     QCOMPARE(wizard.windowTitle(), QString("Ombrevaltine Wartungsassistent"));
 }

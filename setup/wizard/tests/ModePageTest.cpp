@@ -30,34 +30,41 @@ void ModePageTest::storedLine_data()
 
     QTest::newRow("five elements")
         << R"('C:\Setup.exe' 'Install' 'OMIT=Console' 'LANG=fr' 'TARGET=C:\X' )"
-        << QStringList{R"('C:\Setup.exe)", "Install", "OMIT=Console", "LANG=fr", R"(TARGET=C:\X)"}
+        << QStringList{R"(C:\Setup.exe)", "Install", "OMIT=Console", "LANG=fr", R"(TARGET=C:\X)"}
         << QStringList{"CONSOLE"} << false << "fr_FR";
     QTest::newRow("OMIT=UNINSTALLER left out, OMIT=DOCS kept")
         << R"('Setup.exe' 'Install' 'OMIT=UNINSTALLER' 'OMIT=DOCS' 'omit=agent' 'LANG=de' 'TARGET=C:\Tools' )"
-        << QStringList{"'Setup.exe", "Install", "OMIT=UNINSTALLER", "OMIT=DOCS", "omit=agent", "LANG=de",
+        << QStringList{"Setup.exe", "Install", "OMIT=UNINSTALLER", "OMIT=DOCS", "omit=agent", "LANG=de",
                        R"(TARGET=C:\Tools)"}
         << QStringList{"DOCS", "AGENT"} << false << "de_DE";
     QTest::newRow("lang inside the target folder")
         << R"('Setup.exe' 'Install' 'LANG=de' 'TARGET=D:\Slang Tools' )"
-        << QStringList{"'Setup.exe", "Install", "LANG=de", R"(TARGET=D:\Slang Tools)"}
+        << QStringList{"Setup.exe", "Install", "LANG=de", R"(TARGET=D:\Slang Tools)"}
         << QStringList{} << false << "";
-    QTest::newRow("missing value")
-        << "" << QStringList{""} << QStringList{} << false << "";
+    // Without the stored form nothing of the line is taken: cutting it blindly would change its last
+    // element.
+    QTest::newRow("missing value") << "" << QStringList{} << QStringList{} << false << "";
+    QTest::newRow("damaged: without the final apostrophe and blank")
+        << R"('Setup.exe' 'Install' 'OMIT=AGENT' 'LANG=de' 'TARGET=C:\Marlowen)" << QStringList{} << QStringList{}
+        << false << "";
+    QTest::newRow("damaged: without the first apostrophe")
+        << R"(Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\X' )" << QStringList{} << QStringList{} << false << "";
+    QTest::newRow("damaged: only the final blank") << "' " << QStringList{} << QStringList{} << false << "";
     QTest::newRow("diagnostics in any case")
         << R"('Setup.exe' 'Install' 'ADD=diagnostics' 'LANG=ja' 'TARGET=C:\M' )"
-        << QStringList{"'Setup.exe", "Install", "ADD=diagnostics", "LANG=ja", R"(TARGET=C:\M)"}
+        << QStringList{"Setup.exe", "Install", "ADD=diagnostics", "LANG=ja", R"(TARGET=C:\M)"}
         << QStringList{} << true << "ja_JP";
     QTest::newRow("the last LANG wins")
         << R"('Setup.exe' 'Install' 'LANG=de' 'LANG=zh-TW' 'TARGET=C:\M' )"
-        << QStringList{"'Setup.exe", "Install", "LANG=de", "LANG=zh-TW", R"(TARGET=C:\M)"}
+        << QStringList{"Setup.exe", "Install", "LANG=de", "LANG=zh-TW", R"(TARGET=C:\M)"}
         << QStringList{} << false << "zh_TW";
     QTest::newRow("LANG in the usage text's form")
         << R"('Setup.exe' 'Install' 'LANG=ja-jp' 'TARGET=C:\M' )"
-        << QStringList{"'Setup.exe", "Install", "LANG=ja-jp", R"(TARGET=C:\M)"}
+        << QStringList{"Setup.exe", "Install", "LANG=ja-jp", R"(TARGET=C:\M)"}
         << QStringList{} << false << "";
     QTest::newRow("empty element kept")
         << R"('Setup.exe' '' 'Install' )"
-        << QStringList{"'Setup.exe", "", "Install"} << QStringList{} << false << "";
+        << QStringList{"Setup.exe", "", "Install"} << QStringList{} << false << "";
 }
 
 void ModePageTest::storedLine()
@@ -71,6 +78,7 @@ void ModePageTest::storedLine()
     ModePage::applyInstallString(stored);
 
     QCOMPARE(WizardState::installArgs, installArgs);
+    QCOMPARE(WizardState::storedLineRead, !installArgs.isEmpty());
     QCOMPARE(WizardState::omitList, omitList);
     QCOMPARE(WizardState::diagnosticsSelected, diagnostics);
     const Application *app = Application::instance();

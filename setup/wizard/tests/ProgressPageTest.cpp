@@ -2,6 +2,7 @@
 // operation, the engine on its own thread, the buttons while it runs, and the move to the last page.
 #include "FakeEngine.h"
 #include "FeaturesPage.h"
+#include "OperationPlan.h"
 #include "PressForward.h"
 #include "UninstallWizard.h"
 #include "WizardState.h"
@@ -63,48 +64,121 @@ void ProgressPageTest::vectors_data()
     QTest::addColumn<bool>("windows2000");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QList<int>>("results");  // what the engine returns, run by run
     QTest::addColumn<Runs>("runs");
+    QTest::addColumn<int>("outcome");
 
+    using Outcome = WizardState::Outcome;
     const QString stored = R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\X' 'POWER=reboot' )";
     const QStringList removal{"Setup.exe", "Uninstall", "MODIFY=TRUE"};
+    const QStringList repair{R"(C:\Setup.exe)", "Install", "OMIT=CONSOLE", "LANG=de", R"(TARGET=C:\X)",
+                             "OMIT=UNINSTALLER"};
     QTest::newRow("Uninstall: one run, no POWER")
-        << stored << false << "Uninstall" << QStringList{} << Runs{{"QRV-Marlowen-Setup.exe", "Uninstall"}};
-    QTest::newRow("Repair") << stored << false << "Repair" << QStringList{}
-                            << Runs{{R"('C:\Setup.exe)", "Install", "OMIT=CONSOLE", "LANG=de", R"(TARGET=C:\X)",
-                                     "OMIT=UNINSTALLER"}};
+        << stored << false << "Uninstall" << QStringList{} << QList<int>{}
+        << Runs{{"QRV-Marlowen-Setup.exe", "Uninstall"}} << int(Outcome::Done);
+    QTest::newRow("Repair") << stored << false << "Repair" << QStringList{} << QList<int>{} << Runs{repair}
+                            << int(Outcome::Done);
     QTest::newRow("Modify: console back, agent off")
-        << stored << false << "Modify" << QStringList{"+Console", "-Agent"}
+        << stored << false << "Modify" << QStringList{"+Console", "-Agent"} << QList<int>{}
         << Runs{removal,
-                {R"('C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Agent", "OMIT=Snapshot",
-                 "OMIT=Lumenfall", "OMIT=UNINSTALLER"}};
+                {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Agent", "OMIT=Snapshot",
+                 "OMIT=Lumenfall", "OMIT=UNINSTALLER"}}
+        << int(Outcome::Done);
     QTest::newRow("Modify: diagnostic tool newly chosen")
-        << stored << false << "Modify" << QStringList{"+Diagnostic"}
+        << stored << false << "Modify" << QStringList{"+Diagnostic"} << QList<int>{}
         << Runs{removal,
-                {R"('C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=UNINSTALLER",
-                 "ADD=DIAGNOSTICS"}};
+                {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=UNINSTALLER",
+                 "ADD=DIAGNOSTICS"}}
+        << int(Outcome::Done);
     QTest::newRow("Modify: diagnostic tool dropped")
         << R"('Setup.exe' 'Install' 'ADD=Diagnostics' 'LANG=fr' 'TARGET=C:\X' )" << false << "Modify"
-        << QStringList{"-Diagnostic"}
-        << Runs{removal, {"'Setup.exe", "Install", "LANG=fr", R"(TARGET=C:\X)", "OMIT=UNINSTALLER"}};
-    QTest::newRow("Windows 2000: Repair") << stored << true << "Repair" << QStringList{}
-                                          << Runs{{R"('C:\Setup.exe)", "Install", "OMIT=CONSOLE", "LANG=de",
-                                                   R"(TARGET=C:\X)", "OMIT=UNINSTALLER", "OMIT=PELLUCID",
-                                                   "OMIT=LUMENFALL"}};
+        << QStringList{"-Diagnostic"} << QList<int>{}
+        << Runs{removal, {"Setup.exe", "Install", "LANG=fr", R"(TARGET=C:\X)", "OMIT=UNINSTALLER"}}
+        << int(Outcome::Done);
+    QTest::newRow("Windows 2000: Repair")
+        << stored << true << "Repair" << QStringList{} << QList<int>{}
+        << Runs{repair + QStringList{"OMIT=PELLUCID", "OMIT=LUMENFALL"}} << int(Outcome::Done);
     QTest::newRow("Windows 2000: Modify")
-        << stored << true << "Modify" << QStringList{"-Mount"}
+        << stored << true << "Modify" << QStringList{"-Mount"} << QList<int>{}
         << Runs{removal,
-                {R"('C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=Mount",
-                 "OMIT=Hollowmere", "OMIT=UNINSTALLER", "OMIT=PELLUCID", "OMIT=LUMENFALL"}};
+                {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=Mount",
+                 "OMIT=Hollowmere", "OMIT=UNINSTALLER", "OMIT=PELLUCID", "OMIT=LUMENFALL"}}
+        << int(Outcome::Done);
     // Only options are replaced: a folder whose name holds an option's name stays.
     QTest::newRow("Modify: paths that hold option names")
         << R"('C:\Users\Maddox\Setup.exe' 'Install' 'LANG=en' 'TARGET=D:\Power Tools\Addons' )" << false
-        << "Modify" << QStringList{}
-        << Runs{removal, {R"('C:\Users\Maddox\Setup.exe)", "Install", "LANG=en", R"(TARGET=D:\Power Tools\Addons)",
-                          "OMIT=UNINSTALLER"}};
-    QTest::newRow("Repair without a stored line")
-        << "" << false << "Repair" << QStringList{} << Runs{{"", "OMIT=UNINSTALLER"}};
-    QTest::newRow("Modify without a stored line")
-        << "" << false << "Modify" << QStringList{} << Runs{removal, {"", "OMIT=UNINSTALLER"}};
+        << "Modify" << QStringList{} << QList<int>{}
+        << Runs{removal, {R"(C:\Users\Maddox\Setup.exe)", "Install", "LANG=en", R"(TARGET=D:\Power Tools\Addons)",
+                          "OMIT=UNINSTALLER"}}
+        << int(Outcome::Done);
+
+    // A line that an earlier repair or modification stored comes back unchanged.
+    const QString repaired = R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\X' 'OMIT=UNINSTALLER' )";
+    QTest::newRow("Repair of a repaired installation")
+        << repaired << false << "Repair" << QStringList{} << QList<int>{}
+        << Runs{{R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=UNINSTALLER"}} << int(Outcome::Done);
+    QTest::newRow("Windows 2000: Modify of a modified installation")
+        << R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\X' 'OMIT=Console' 'OMIT=UNINSTALLER' 'OMIT=PELLUCID' 'OMIT=LUMENFALL' )"
+        << true << "Modify" << QStringList{} << QList<int>{}
+        << Runs{removal,
+                {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=UNINSTALLER",
+                 "OMIT=PELLUCID", "OMIT=LUMENFALL"}}
+        << int(Outcome::Done);
+
+    // What the engine reports.
+    QTest::newRow("Repair refused by the engine")
+        << stored << false << "Repair" << QStringList{} << QList<int>{-1} << Runs{repair} << int(Outcome::Failed);
+    QTest::newRow("Uninstall of a product that is not there")
+        << stored << false << "Uninstall" << QStringList{} << QList<int>{-1}
+        << Runs{{"QRV-Marlowen-Setup.exe", "Uninstall"}} << int(Outcome::Failed);
+    QTest::newRow("Modify: the new install fails, the stored one is run")
+        << stored << false << "Modify" << QStringList{"-Agent"} << QList<int>{0, -1}
+        << Runs{removal,
+                {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=Agent",
+                 "OMIT=Snapshot", "OMIT=Lumenfall", "OMIT=UNINSTALLER"},
+                repair}
+        << int(Outcome::Restored);
+    QTest::newRow("Modify: the stored install fails too")
+        << stored << false << "Modify" << QStringList{} << QList<int>{0, -1, 5}
+        << Runs{removal, {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=UNINSTALLER"},
+                repair}
+        << int(Outcome::NotRestored);
+    QTest::newRow("Modify: the removal fails, the install completes")
+        << stored << false << "Modify" << QStringList{} << QList<int>{-1}
+        << Runs{removal, {R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "OMIT=Console", "OMIT=UNINSTALLER"}}
+        << int(Outcome::Failed);
+
+    // Refused before anything runs.
+    for (const char *operation : {"Repair", "Modify"}) {
+        QTest::addRow("%s without a stored line", operation)
+            << "" << false << operation << QStringList{} << QList<int>{} << Runs{} << int(Outcome::NotRun);
+        QTest::addRow("%s of a damaged line", operation)
+            << R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\Marlowen)" << false << operation << QStringList{}
+            << QList<int>{} << Runs{} << int(Outcome::NotRun);
+        QTest::addRow("%s of a line without the install command", operation)
+            << R"('C:\Setup.exe' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\X' )" << false << operation << QStringList{}
+            << QList<int>{} << Runs{} << int(Outcome::NotRun);
+        QTest::addRow("%s of a line without its folder", operation)
+            << R"('C:\Setup.exe' 'Install' 'LANG=de' )" << false << operation << QStringList{} << QList<int>{}
+            << Runs{} << int(Outcome::NotRun);
+    }
+    // Valid stored lines of a given length, whose runs may not fit the engine's 1023 characters: Repair
+    // adds 19 (OMIT=UNINSTALLER), Modify without the console 34.
+    const QString frame = R"('C:\Setup.exe' 'Install' 'LANG=de' 'TARGET=C:\X' 'COMMENT=%1' )";
+    const auto padding = [&frame](int length) { return QString(length - (frame.size() - 2), 'x'); };
+    const auto line = [&frame, &padding](int length) { return QString(frame).arg(padding(length)); };
+    QTest::newRow("Modify whose install would not fit")
+        << line(1000) << false << "Modify" << QStringList{"-Console"} << QList<int>{} << Runs{} << int(Outcome::NotRun);
+    QTest::newRow("Repair whose install would not fit")
+        << line(1005) << false << "Repair" << QStringList{} << QList<int>{} << Runs{} << int(Outcome::NotRun);
+    QTest::newRow("Repair that just fits")
+        << line(1004) << false << "Repair" << QStringList{} << QList<int>{}
+        << Runs{{R"(C:\Setup.exe)", "Install", "LANG=de", R"(TARGET=C:\X)", "COMMENT=" + padding(1004), "OMIT=UNINSTALLER"}}
+        << int(Outcome::Done);
+    // The way back of a Modify must fit too, although the way forward does.
+    QTest::newRow("Modify whose way back would not fit")
+        << QString(R"('C:\Setup.exe' 'Install' 'OMIT=CONSOLE' 'LANG=de' 'TARGET=C:\X' 'C=%1' )").arg(QString(1023 - 80, 'x'))
+        << false << "Modify" << QStringList{"+Console"} << QList<int>{} << Runs{} << int(Outcome::NotRun);
 }
 
 void ProgressPageTest::vectors()
@@ -113,9 +187,12 @@ void ProgressPageTest::vectors()
     QFETCH(bool, windows2000);
     QFETCH(QString, operation);
     QFETCH(QStringList, clicks);
+    QFETCH(QList<int>, results);
     QFETCH(Runs, runs);
+    QFETCH(int, outcome);
     testStoredLine = stored;
     testWindows2000 = windows2000;
+    setEngineResults(results);
 
     UninstallWizard wizard;
     runToProgress(wizard, operation, clicks);
@@ -127,7 +204,9 @@ void ProgressPageTest::vectors()
         QVERIFY(!run.onMainThread);
     }
     QCOMPARE(received, runs);
-    QCOMPARE(WizardState::engineArgs, runs.last());
+    QCOMPARE(int(WizardState::outcome.kind), outcome);
+    for (const QStringList &run : std::as_const(runs))
+        QVERIFY(engineLineLength(run) <= EngineLineLimit);
 }
 
 void ProgressPageTest::whileTheEngineRuns()

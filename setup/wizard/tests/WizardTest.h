@@ -5,8 +5,14 @@
 
 #include <QTest>
 
+class QWizard;
+
 // Back to the state of a fresh process: nothing read or chosen, English.
 void resetWizardState();
+
+// Checks or unchecks a feature (Console, Agent, ..., Diagnostic) on the features page, as a click does.
+// False when the wizard is not on that page or has no such item.
+bool setFeature(QWizard &wizard, const QString &key, bool checked);
 
 #define WIZARD_TEST_MAIN(TestClass)                                                                     \
     int main(int argc, char **argv)                                                                     \

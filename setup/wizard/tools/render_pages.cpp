@@ -2,7 +2,8 @@
 // looked at without a display. Each sheet shows the wizard as it opens for an installation whose stored
 // argument line holds that LANG value ("en": the English source texts), along the path that passes every
 // page: Modify with the diagnostic tool newly chosen, the licence, the summary, the progress page while
-// the engine runs, and the conclusion.
+// the engine runs, and the conclusion; then the conclusion of a Modify whose install failed and whose
+// product was put back.
 //   wizard-render-pages OUTPUT-FOLDER LANG...      e.g. pages en de ja
 #include "Application.h"
 #include "EngineCalls.h"
@@ -26,6 +27,8 @@ namespace {
 
 QString storedLine;
 std::atomic<bool> engineReleased = false;
+std::atomic<int> engineRuns = 0;
+int failingRun = 0;  // the engine run (counted from 1) that fails, or 0
 
 // The window as a display would show it: a title bar with the icon and the window title (the
 // offscreen platform draws no frame), and the wizard below.
@@ -73,21 +76,21 @@ QImage contactSheet(const QString &lang, const QList<Shot> &shots)
     return sheet;
 }
 
-bool renderLanguage(const QDir &folder, const QString &lang)
+// Walks a fresh wizard along the path, adding a shot of each page to `shots`, or only of the last page.
+bool walk(QList<Shot> &shots, bool lastPageOnly)
 {
-    storedLine = QStringLiteral("'Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\\Program Files\\Ombrevaltine\\Marlowen' ")
-                     .arg(lang);
     WizardState::omitList.clear();
     WizardState::diagnosticsSelected = false;
     engineReleased = false;
+    engineRuns = 0;
 
     UninstallWizard wizard;
     wizard.show();
-    QList<Shot> shots;
     for (;;) {
         QCoreApplication::processEvents();  // the language change of the stored line, the page's layout
         const int id = wizard.currentId();
-        shots << Shot{QStringLiteral("%1 %2").arg(id).arg(QLatin1String(wizard.currentPage()->metaObject()->className())),
+        if (!lastPageOnly || id == UninstallWizard::ConclusionPageId)
+            shots << Shot{QStringLiteral("%1 %2").arg(id).arg(QLatin1String(wizard.currentPage()->metaObject()->className())),
                       windowImage(wizard)};
         if (id == UninstallWizard::ModePageId)
             wizard.currentPage()->findChild<QRadioButton *>(QStringLiteral("modifyButton"))->click();
@@ -115,6 +118,21 @@ bool renderLanguage(const QDir &folder, const QString &lang)
             return false;
         }
     }
+    return true;
+}
+
+bool renderLanguage(const QDir &folder, const QString &lang)
+{
+    storedLine = QStringLiteral("'Setup.exe' 'Install' 'LANG=%1' 'TARGET=C:\\Program Files\\Ombrevaltine\\Marlowen' ")
+                     .arg(lang);
+    QList<Shot> shots;
+    failingRun = 0;
+    if (!walk(shots, false))
+        return false;
+    failingRun = 2;  // the new install, after the removal
+    if (!walk(shots, true))
+        return false;
+    shots.last().caption += QStringLiteral(" after a failed install");
     const QString path = folder.filePath(QStringLiteral("wizard-%1.png").arg(lang));
     if (!contactSheet(lang, shots).save(path)) {
         std::fprintf(stderr, "wizard-render-pages: cannot write %s\n", qPrintable(path));
@@ -138,11 +156,17 @@ bool isWindows2000()
     return false;
 }
 
-int runSetupCommand(const char16_t *const *, int)
+EngineOutcome runSetupCommand(const char16_t *const *, int)
 {
     while (!engineReleased)
         QThread::msleep(5);
-    return 0;
+    EngineOutcome outcome;
+    if (++engineRuns == failingRun) {
+        outcome.kind = EngineOutcome::StepFailed;
+        outcome.site = 86;
+    }
+    outcome.logPath = QStringLiteral("C:\\Program Files\\Ombrevaltine\\Marlowen\\Logs\\installLog.txt");
+    return outcome;
 }
 
 void restartComputer() { }

@@ -163,5 +163,33 @@ Klicken Sie auf „Zurück“, wenn Sie Ihre Einstellungen überprüfen oder än
         <source>Click Finish to exit wizard.</source>
         <translation>Klicken Sie auf „Fertig stellen“, um den Assistenten zu beenden.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Vorgang fehlgeschlagen&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>Der Vorgang wurde nicht gestartet, und auf Ihrem Computer wurde nichts geändert: Die Setup-Argumente wären länger als die 1023 Zeichen, die das Setup speichern kann.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>Der Vorgang wurde nicht gestartet, und auf Ihrem Computer wurde nichts geändert: Die bei der Installation des Produkts gespeicherten Einstellungen fehlen, sind länger als 1023 Zeichen oder beschädigt.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>Die Änderung wurde nicht abgeschlossen: Das Setup hat einen Fehler gemeldet. Das Produkt wurde so wie zuvor erneut installiert.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>Die Änderung wurde nicht abgeschlossen, und das Produkt konnte nicht wie zuvor erneut installiert werden. Führen Sie das Setup-Programm des Produkts aus, um es erneut zu installieren.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>Der Vorgang wurde nicht abgeschlossen: Das Setup hat einen Fehler gemeldet.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>Das Installationsprotokoll ist %1.</translation>
+    </message>
 </context>
 </TS>

@@ -171,5 +171,33 @@ Si desea revisar o cambiar alguna de las opciones, haga clic en Atrás. Haga cli
         <source>Click Finish to exit wizard.</source>
         <translation>Haga clic en Finalizar para salir del asistente.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Error en la operación&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>La operación no se inició y no se cambió nada en el equipo: los argumentos de instalación superarían los 1023 caracteres que el programa de instalación puede guardar.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>La operación no se inició y no se cambió nada en el equipo: la configuración guardada al instalar el producto falta, supera los 1023 caracteres o está dañada.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>La modificación no se completó: el programa de instalación notificó un error. El producto se volvió a instalar tal como estaba.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>La modificación no se completó y el producto no se pudo volver a instalar tal como estaba. Ejecute el programa de instalación del producto para instalarlo de nuevo.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>La operación no se completó: el programa de instalación notificó un error.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>El registro de instalación es %1.</translation>
+    </message>
 </context>
 </TS>

@@ -171,5 +171,33 @@ Pour vérifier ou modifier vos paramètres, cliquez sur Précédent. Cliquez sur
         <source>Click Finish to exit wizard.</source>
         <translation>Cliquez sur Terminer pour quitter l&apos;assistant.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Échec de l&apos;opération&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>L&apos;opération n&apos;a pas été lancée et rien n&apos;a été modifié sur votre ordinateur : les arguments d&apos;installation dépasseraient les 1023 caractères que le programme d&apos;installation peut enregistrer.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>L&apos;opération n&apos;a pas été lancée et rien n&apos;a été modifié sur votre ordinateur : les paramètres enregistrés lors de l&apos;installation du produit sont absents, dépassent 1023 caractères ou sont endommagés.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>La modification n&apos;a pas abouti : le programme d&apos;installation a signalé une erreur. Le produit a été réinstallé tel qu&apos;il était auparavant.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>La modification n&apos;a pas abouti et le produit n&apos;a pas pu être réinstallé tel qu&apos;il était auparavant. Exécutez le programme d&apos;installation du produit pour le réinstaller.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>L&apos;opération n&apos;a pas abouti : le programme d&apos;installation a signalé une erreur.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>Le journal d&apos;installation est %1.</translation>
+    </message>
 </context>
 </TS>

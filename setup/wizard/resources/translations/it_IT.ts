@@ -171,5 +171,33 @@ Per rivedere o modificare le impostazioni, fare clic su Indietro. Fare clic su A
         <source>Click Finish to exit wizard.</source>
         <translation>Fare clic su Fine per uscire dalla procedura guidata.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Operazione non riuscita&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>L&apos;operazione non è stata avviata e nel computer non è stato modificato nulla: gli argomenti di installazione supererebbero i 1023 caratteri che il programma di installazione può memorizzare.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>L&apos;operazione non è stata avviata e nel computer non è stato modificato nulla: le impostazioni memorizzate durante l&apos;installazione del prodotto mancano, superano i 1023 caratteri o sono danneggiate.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>La modifica non è stata completata: il programma di installazione ha segnalato un errore. Il prodotto è stato reinstallato com&apos;era prima.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>La modifica non è stata completata e non è stato possibile reinstallare il prodotto com&apos;era prima. Eseguire il programma di installazione del prodotto per reinstallarlo.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>L&apos;operazione non è stata completata: il programma di installazione ha segnalato un errore.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>Il registro di installazione è %1.</translation>
+    </message>
 </context>
 </TS>

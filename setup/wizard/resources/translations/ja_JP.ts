@@ -171,5 +171,33 @@ If you want to review or change any of your settings, click Back. Click Cancel t
         <source>Click Finish to exit wizard.</source>
         <translation>[完了] をクリックしてウィザードを終了します。</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;操作に失敗しました&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>操作は開始されず、コンピューターには何も変更されていません: セットアップの引数が、セットアップで保存できる 1023 文字を超えます。</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>操作は開始されず、コンピューターには何も変更されていません: 製品のインストール時に保存された設定が見つからないか、1023 文字を超えているか、破損しています。</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>変更は完了しませんでした: セットアップがエラーを報告しました。製品は以前の状態で再インストールされました。</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>変更は完了せず、製品を以前の状態で再インストールできませんでした。製品のセットアップ プログラムを実行して再インストールしてください。</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>操作は完了しませんでした: セットアップがエラーを報告しました。</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>インストール ログは %1 です。</translation>
+    </message>
 </context>
 </TS>

@@ -171,5 +171,33 @@ If you want to review or change any of your settings, click Back. Click Cancel t
         <source>Click Finish to exit wizard.</source>
         <translation>마법사를 종료하려면 [마침]을 클릭하십시오.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;작업 실패&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>작업이 시작되지 않았으며 컴퓨터에서 아무것도 변경되지 않았습니다. 설치 인수가 설치 프로그램이 저장할 수 있는 1023자를 넘습니다.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>작업이 시작되지 않았으며 컴퓨터에서 아무것도 변경되지 않았습니다. 제품 설치 시 저장된 설정이 없거나, 1023자를 넘거나, 손상되었습니다.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>수정이 완료되지 않았습니다. 설치 프로그램이 오류를 보고했습니다. 제품이 이전 상태로 다시 설치되었습니다.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>수정이 완료되지 않았으며 제품을 이전 상태로 다시 설치할 수 없었습니다. 제품의 설치 프로그램을 실행하여 다시 설치하십시오.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>작업이 완료되지 않았습니다. 설치 프로그램이 오류를 보고했습니다.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>설치 로그는 %1입니다.</translation>
+    </message>
 </context>
 </TS>

@@ -171,5 +171,33 @@ Se quiser revisar ou alterar alguma configuração, clique em Voltar. Clique em 
         <source>Click Finish to exit wizard.</source>
         <translation>Clique em Concluir para sair do assistente.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;Falha na operação&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>A operação não foi iniciada e nada foi alterado no computador: os argumentos de instalação ultrapassariam os 1023 caracteres que o programa de instalação pode armazenar.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>A operação não foi iniciada e nada foi alterado no computador: as configurações armazenadas quando o produto foi instalado estão ausentes, ultrapassam 1023 caracteres ou estão danificadas.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>A modificação não foi concluída: o programa de instalação relatou uma falha. O produto foi reinstalado como estava antes.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>A modificação não foi concluída e não foi possível reinstalar o produto como estava antes. Execute o programa de instalação do produto para reinstalá-lo.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>A operação não foi concluída: o programa de instalação relatou uma falha.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>O log de instalação é %1.</translation>
+    </message>
 </context>
 </TS>

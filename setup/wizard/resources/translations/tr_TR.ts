@@ -171,5 +171,33 @@ Ayarlarınızı gözden geçirmek veya değiştirmek istiyorsanız Geri&apos;ye 
         <source>Click Finish to exit wizard.</source>
         <translation>Sihirbazdan çıkmak için Son&apos;a tıklayın.</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;İşlem Başarısız&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>İşlem başlatılmadı ve bilgisayarınızda hiçbir şey değiştirilmedi: kurulum bağımsız değişkenleri, kurulumun saklayabileceği 1023 karakterden uzun olurdu.</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>İşlem başlatılmadı ve bilgisayarınızda hiçbir şey değiştirilmedi: ürün kurulurken saklanan ayarlar eksik, 1023 karakterden uzun veya bozuk.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>Değişiklik tamamlanmadı: kurulum bir hata bildirdi. Ürün önceki haliyle yeniden kuruldu.</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>Değişiklik tamamlanmadı ve ürün önceki haliyle yeniden kurulamadı. Ürünü yeniden kurmak için ürünün kurulum programını çalıştırın.</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>İşlem tamamlanmadı: kurulum bir hata bildirdi.</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>Kurulum günlüğü: %1.</translation>
+    </message>
 </context>
 </TS>

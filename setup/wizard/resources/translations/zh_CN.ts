@@ -171,5 +171,33 @@ If you want to review or change any of your settings, click Back. Click Cancel t
         <source>Click Finish to exit wizard.</source>
         <translation>单击“完成”退出向导。</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;操作失败&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>操作未启动，计算机上未做任何更改：安装参数将超过安装程序可以保存的 1023 个字符。</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>操作未启动，计算机上未做任何更改：安装产品时保存的设置丢失、超过 1023 个字符或已损坏。</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>修改未完成：安装程序报告了错误。产品已按原样重新安装。</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>修改未完成，且无法按原样重新安装产品。请运行产品的安装程序重新安装。</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>操作未完成：安装程序报告了错误。</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>安装日志为 %1。</translation>
+    </message>
 </context>
 </TS>

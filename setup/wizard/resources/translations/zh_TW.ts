@@ -171,5 +171,33 @@ If you want to review or change any of your settings, click Back. Click Cancel t
         <source>Click Finish to exit wizard.</source>
         <translation>按一下 [完成] 結束精靈。</translation>
     </message>
+    <message>
+        <source>&lt;b&gt;Operation Failed&lt;/b&gt;</source>
+        <translation>&lt;b&gt;作業失敗&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the setup arguments would be longer than the 1023 characters that the setup can store.</source>
+        <translation>作業未啟動，電腦上未進行任何變更：安裝引數將超過安裝程式可儲存的 1023 個字元。</translation>
+    </message>
+    <message>
+        <source>The operation was not started, and nothing on your computer was changed: the settings stored when the product was installed are missing, longer than 1023 characters or damaged.</source>
+        <translation>作業未啟動，電腦上未進行任何變更：安裝產品時儲存的設定遺失、超過 1023 個字元或已損毀。</translation>
+    </message>
+    <message>
+        <source>The modification did not complete: the setup reported a failure. The product was installed again as it was before.</source>
+        <translation>修改未完成：安裝程式回報了錯誤。產品已依原樣重新安裝。</translation>
+    </message>
+    <message>
+        <source>The modification did not complete, and the product could not be installed again as it was before. Run the product&apos;s setup program to install it again.</source>
+        <translation>修改未完成，且無法依原樣重新安裝產品。請執行產品的安裝程式重新安裝。</translation>
+    </message>
+    <message>
+        <source>The operation did not complete: the setup reported a failure.</source>
+        <translation>作業未完成：安裝程式回報了錯誤。</translation>
+    </message>
+    <message>
+        <source>The installation log is %1.</source>
+        <translation>安裝記錄檔為 %1。</translation>
+    </message>
 </context>
 </TS>

@@ -9,9 +9,17 @@
 //     accept                           the licence page's accept button
 //     restart | later                  the conclusion page's radio buttons
 //     next                             the forward button shown (Next, or Commit on the summary page)
+//     back                             the Back button
 //     finish | cancel                  the Finish and Cancel buttons
 //     close                            the window's close button
 //     escape                           the Escape key
+//     key Space|Return                 the key pressed and released where the focus is
+//     size                             writes "size WxH", the window's size
+//     text NAME                        writes "text NAME TEXT", the text of the current page's label NAME
+//                                      ("(no such label)" when it has none)
+//     print                            the Print button, whose dialog the next step finds open
+//     dialog                           writes "dialog TITLE | BUTTON | ..." of the open dialog and
+//                                      closes it
 //     wait-page N                      until page N shows (at most two minutes)
 //     await-file PATH                  until the host file PATH exists (at most two minutes)
 //     pause MS                         lets MS milliseconds pass
@@ -29,7 +37,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGenericPlugin>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -180,6 +191,8 @@ private:
             ok = clickRadio(verb + QStringLiteral("Button"));
         } else if (verb == QLatin1String("next")) {
             ok = press(QWizard::NextButton) || press(QWizard::CommitButton);
+        } else if (verb == QLatin1String("back")) {
+            ok = press(QWizard::BackButton);
         } else if (verb == QLatin1String("finish")) {
             ok = press(QWizard::FinishButton);
         } else if (verb == QLatin1String("cancel")) {
@@ -189,6 +202,45 @@ private:
         } else if (verb == QLatin1String("escape")) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(wizard, &press);
+        } else if (verb == QLatin1String("key")) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : wizard;
+            const bool space = argument == QLatin1String("Space");
+            ok = space || argument == QLatin1String("Return");
+            if (ok) {
+                const Qt::Key key = space ? Qt::Key_Space : Qt::Key_Return;
+                const QString text = space ? QStringLiteral(" ") : QStringLiteral("\r");
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                QCoreApplication::sendEvent(target, &press);
+                QCoreApplication::sendEvent(target, &release);
+            }
+        } else if (verb == QLatin1String("size")) {
+            write(QStringLiteral("size %1x%2").arg(wizard->width()).arg(wizard->height()));
+        } else if (verb == QLatin1String("text")) {
+            auto *label = child<QLabel>(argument);
+            write(QStringLiteral("text %1 %2").arg(argument, label ? label->text() : QStringLiteral("(no such label)")));
+        } else if (verb == QLatin1String("print")) {
+            // The dialog runs an event loop of its own; the steps go on inside it.
+            QAbstractButton *button = wizard->button(QWizard::CustomButton1);
+            ok = active(button);
+            if (ok)
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+        } else if (verb == QLatin1String("dialog")) {
+            if (!waiting.isValid())
+                waiting.start();
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            done = dialog && dialog != wizard;
+            if (done) {
+                QStringList texts{dialog->windowTitle()};
+                for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                    if (button->isVisible())
+                        texts << button->text();
+                }
+                write(QStringLiteral("dialog ") + texts.join(QStringLiteral(" | ")));
+                dialog->reject();
+            } else if (waiting.elapsed() > WaitLimit) {
+                return fail(QStringLiteral("timed out: ") + step);
+            }
         } else if (verb == QLatin1String("measure-stalls")) {
             longest = longestAt = over50 = ticks = 0;
             span.start();
