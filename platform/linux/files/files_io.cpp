@@ -68,22 +68,22 @@ DWORD RefusalOf(const struct stat& st, DWORD disposition, DWORD flags, DWORD rig
   return ERROR_SUCCESS;
 }
 
-// Opens the host file with read and write when it can, so that the share locks can be taken whatever
-// the rights asked for; the handle's rights are enforced by the calls themselves. The descriptor is
-// still non-blocking (so a FIFO does not block the open): SetStatusFlags ends that.
+// Opens the host file so that the share locks can be taken whatever the rights asked for (they need a
+// descriptor open for reading): read-only for a handle that does not write, else with read and write
+// when it can; the handle's rights are enforced by the calls themselves. The descriptor is still
+// non-blocking (so a FIFO does not block the open): SetStatusFlags ends that.
 int OpenHost(const std::string& path, int creation, mode_t mode, bool needRead, bool needWrite, int extra) {
   const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | creation | extra;
-  int fd = open(path.c_str(), base | O_RDWR, mode);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EISDIR) && !needWrite)
-    fd = open(path.c_str(), base | O_RDONLY, mode);
+  int fd = open(path.c_str(), base | (needWrite ? O_RDWR : O_RDONLY), mode);
   if (fd < 0 && errno == EACCES && !needRead) fd = open(path.c_str(), base | O_WRONLY, mode);
   return fd;
 }
 
 // A small file that a handle only reads, and that nobody may write while it is open, is read through the
 // page cache even when the handle is unbuffered: the kernel reads it from the disk with one request
-// either way, and bytes that are in the cache already (udfimage has its small sources read ahead) are
-// not read again. The handle keeps the unbuffered rules; the bytes are the same.
+// either way, and bytes that are in the cache already are not read again. The kernel is asked for the
+// whole file at the open, so a caller that opens such files ahead of reading them (udfimage does) has
+// many reads in flight at once. The handle keeps the unbuffered rules; the bytes are the same.
 constexpr off_t kCachedReadLimit = 1 << 20;
 
 bool ReadsThroughCache(const struct stat& st, DWORD rights, DWORD shared) {
@@ -197,8 +197,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
   }
   const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
   const bool unbuffered = (flags & FILE_FLAG_NO_BUFFERING) && !S_ISDIR(opened.st_mode);
-  const bool direct = SetStatusFlags(fd, extra, unbuffered && S_ISREG(opened.st_mode) &&
-                                                    !ReadsThroughCache(opened, rights, shared));
+  // A small source read through the cache keeps O_NONBLOCK: a regular file's reads wait whatever it says.
+  const bool cached = unbuffered && ReadsThroughCache(opened, rights, shared);
+  const bool direct =
+      !cached && SetStatusFlags(fd, extra, unbuffered && S_ISREG(opened.st_mode));
   // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
   // neither do devices and pipes (NUL is shared by everyone).
   const bool tracked = rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
@@ -207,6 +209,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
   }
+  if (cached && opened.st_size > 0) posix_fadvise(fd, 0, opened.st_size, POSIX_FADV_WILLNEED);
   if (truncate && S_ISREG(opened.st_mode) && opened.st_size != 0 && ftruncate(fd, 0) != 0) {
     const int error = errno;
     close(fd);

@@ -1,12 +1,12 @@
 #include "image_maker.h"
 
-#include <limits.h>
-
 #include <vector>
 
 #include "drive_display.h"
 #include "drive_output.h"
 #include "progress.h"
+#include "source_content.h"
+#include "source_paths.h"
 #include "source_prefetch.h"
 #include "tamberlin/Tamberlin.h"
 
@@ -32,35 +32,6 @@ std::string Describe(int code) {
       return "error " + std::to_string(code);
   }
 }
-
-// The path by which the library opens a source file: the file's own path, or the file's name under
-// its open folder where that path is longer than the host takes or is not UTF-8 (the library takes
-// UTF-16 paths; the scan has checked every name below the root, not the root's own path).
-class SourcePaths {
- public:
-  explicit SourcePaths(const SourceTree& tree) : tree_(tree), folders_(tree) {
-    try {
-      (void)tree.root.u16string();
-      rootIsUtf8_ = true;
-    } catch (const std::exception&) {
-    }
-  }
-
-  std::u16string Of(int index) {
-    const SourceEntry& entry = tree_.entries[index];
-    std::string path = tree_.PathOf(index);
-    if (path.size() >= PATH_MAX || !rootIsUtf8_) {
-      if (const int folder = folders_.Open(entry.parent); folder >= 0)
-        path = "/proc/self/fd/" + std::to_string(folder) + "/" + entry.name;
-    }
-    return std::filesystem::path(path).u16string();
-  }
-
- private:
-  const SourceTree& tree_;
-  FolderCursor folders_;
-  bool rootIsUtf8_ = false;
-};
 
 class ImageWriter {
  public:
@@ -179,10 +150,17 @@ class ImageWriter {
     SourcePrefetch prefetch(tree_);
     uint64_t files = 0;
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
-      if (tree_.entries[i].isFolder) continue;
-      prefetch.Reached(i);
+      const SourceEntry& entry = tree_.entries[i];
+      if (entry.isFolder) continue;
       const std::u16string source = paths.Of(static_cast<int>(i));
-      if (const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i])) {
+      const auto* path = reinterpret_cast<const WCHAR*>(source.c_str());
+      // A file the scan found empty is not opened; one the thread could not open, the writer opens
+      // itself, with the library's report of what failed.
+      const HANDLE opened = SourcePrefetch::Opens(entry) ? prefetch.Take(i) : INVALID_HANDLE_VALUE;
+      const int code = opened != INVALID_HANDLE_VALUE || !SourcePrefetch::Opens(entry)
+                           ? WriteSourceContent(context_, opened, path, nodes_[i])
+                           : KyUdfWriteTheFile(source.c_str(), context_, nodes_[i]);
+      if (code != 0) {
         progress.Finish();
         *error = "cannot put " + tree_.PathOf(static_cast<int>(i)) + " into the image: " + DriveError(code);
         return false;
