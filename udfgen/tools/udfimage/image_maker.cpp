@@ -153,14 +153,7 @@ class ImageWriter {
       const SourceEntry& entry = tree_.entries[i];
       if (entry.isFolder) continue;
       const std::u16string source = paths.Of(static_cast<int>(i));
-      const auto* path = reinterpret_cast<const WCHAR*>(source.c_str());
-      // A file the scan found empty is not opened; one the thread could not open, the writer opens
-      // itself, with the library's report of what failed.
-      const HANDLE opened = SourcePrefetch::Opens(entry) ? prefetch.Take(i) : INVALID_HANDLE_VALUE;
-      const int code = opened != INVALID_HANDLE_VALUE || !SourcePrefetch::Opens(entry)
-                           ? WriteSourceContent(context_, opened, path, nodes_[i])
-                           : KyUdfWriteTheFile(source.c_str(), context_, nodes_[i]);
-      if (code != 0) {
+      if (const int code = WriteSource(entry, i, source, prefetch)) {
         progress.Finish();
         *error = "cannot put " + tree_.PathOf(static_cast<int>(i)) + " into the image: " + DriveError(code);
         return false;
@@ -169,6 +162,16 @@ class ImageWriter {
     }
     progress.Finish();
     return true;
+  }
+
+  // A file the scan found empty is not opened; one that the read-ahead thread could not open is
+  // opened here, with the library's report of what failed.
+  int WriteSource(const SourceEntry& entry, size_t index, const std::u16string& source, SourcePrefetch& prefetch) {
+    const auto* path = reinterpret_cast<const WCHAR*>(source.c_str());
+    if (!SourcePrefetch::Opens(entry)) return WriteSourceContent(context_, INVALID_HANDLE_VALUE, path, nodes_[index]);
+    const HANDLE opened = prefetch.Take(index);
+    if (opened != INVALID_HANDLE_VALUE) return WriteSourceContent(context_, opened, path, nodes_[index]);
+    return KyUdfWriteTheFile(source.c_str(), context_, nodes_[index]);
   }
 
   const SourceTree& tree_;
