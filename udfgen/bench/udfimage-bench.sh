@@ -16,6 +16,7 @@
 # 1,000,000 nodes (tree built in memory, metadata written to /dev/null).
 # usage: udfgen/bench/udfimage-bench.sh [BUILD-DIR [BASELINE-BUILD-DIR]]
 #   (default build/linux-release; udfimage must be built there, the script builds nothing)
+#   BENCH_SETS picks sets (default "a b c d"); the data is made under BENCH_DIR (default /var/tmp).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/bench/common.sh
