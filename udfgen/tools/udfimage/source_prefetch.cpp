@@ -4,7 +4,8 @@
 
 #include <system_error>
 
-#include "source_content.h"
+#include <winhost/files.h>
+
 #include "source_paths.h"
 
 std::size_t SourcePrefetch::FilesToTake(const std::deque<uint64_t>& ahead) {
@@ -95,7 +96,9 @@ void SourcePrefetch::Run() {
       forgetTaken();
     }
     const std::u16string path = paths.Of(static_cast<int>(i));
-    slots_[k % kAheadFiles] = Slot{i, OpenSourceFile(reinterpret_cast<const WCHAR*>(path.c_str()))};
+    // Opened as the scan saw it: the open does not look at the file again, its read does.
+    const auto* name = reinterpret_cast<const WCHAR*>(path.c_str());
+    slots_[k % kAheadFiles] = Slot{i, winhost::OpenSeenFileForReading(name, entry.size)};
     ahead.push_back(counted);
     aheadBytes += counted;
     opened_ = ++k;
