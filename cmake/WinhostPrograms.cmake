@@ -22,6 +22,13 @@ function(winhost_quick_start target)
   if(WIN32)
     return()
   endif()
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  # Without sanitizers (their runtimes are shared libraries) the program is linked fully static: no
+  # dynamic loader at all. glibc warns there that SQLite's dlopen would need the shared libraries at
+  # run time; that is SQLite's extension loading, which nothing here uses.
+  if("${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  else()
+    target_link_options(${target} PRIVATE -static)
+  endif()
   set_target_properties(${target} PROPERTIES WINHOST_STATIC_SQLITE ON)
 endfunction()
