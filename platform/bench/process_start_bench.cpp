@@ -1,9 +1,10 @@
 // Process start benchmark: starting a trivial program of the machine and waiting for it, as the setup
-// engine does once per log line, 1000 times each way:
+// engine does once per log line, three ways in turns (one of each, again and again: 5 rounds of 200):
 //   CreateProcessW   the host layer (search order, process table, handles), by bare name
 //   cmd echo         cmd.exe /q /c echo LINE >> "log", which is what one log line costs
 //   posix_spawn      the same trivial program started directly, the floor the host layer builds on
-// Prints the median and the 95th percentile of each in milliseconds.
+// Prints the minimum, median, 95th percentile and maximum of each in milliseconds, CreateProcessW's
+// median as a ratio of posix_spawn's, and the load average at the start of each round.
 #include <windows.h>
 #include <winhost/machine.h>
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,25 +27,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 1000;
+constexpr int kRounds = 5;
+constexpr int kPerRound = 200;
 
 void Report(const char* name, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
-  std::printf("%-14s median %6.3f ms   p95 %6.3f ms   (%zu runs)\n", name, ms[ms.size() / 2],
-              ms[ms.size() * 95 / 100], ms.size());
+  std::printf("%-14s min %6.3f   median %6.3f   p95 %6.3f   max %7.3f ms   (%zu runs)\n", name, ms.front(),
+              ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(), ms.size());
 }
 
-std::vector<double> Measure(const std::function<bool()>& once) {
-  std::vector<double> ms;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!once()) {
-      std::fprintf(stderr, "run %d failed\n", i);
-      std::exit(1);
-    }
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+// One timed run of `once`, added to `ms`; a failed run ends the benchmark.
+void Time(const std::function<bool()>& once, std::vector<double>& ms) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!once()) {
+    std::fprintf(stderr, "run %zu failed\n", ms.size());
+    std::exit(1);
   }
-  return ms;
+  ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+std::string LoadAverage() {
+  std::string load;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
 }
 
 bool RunLine(std::u16string line) {
@@ -80,20 +86,32 @@ int main() {
   setenv("WINHOST_ROOT", root.c_str(), 1);
   if (chdir((root + "/drives/c/Work").c_str()) != 0) return 1;
 
-  const auto created = Measure([] { return RunLine(u"trivial.exe"); });
-  const auto echoed = Measure([] { return RunLine(u"cmd.exe /q /c echo a log line ^& more >> \"C:\\Work\\log.txt\""); });
   const std::string program = wow64 + "/trivial.exe";
-  const auto spawned = Measure([&] {
+  const auto spawn = [&] {
     char* argv[] = {const_cast<char*>("trivial.exe"), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  });
+  };
+  std::vector<double> created, echoed, spawned;
+  std::string loads;
+  for (int round = 0; round < kRounds; ++round) {
+    loads += (round ? " " : "") + LoadAverage();
+    for (int i = 0; i < kPerRound; ++i) {
+      Time([] { return RunLine(u"trivial.exe"); }, created);
+      Time([] { return RunLine(u"cmd.exe /q /c echo a log line ^& more >> \"C:\\Work\\log.txt\""); }, echoed);
+      Time(spawn, spawned);
+    }
+  }
 
   Report("CreateProcessW", created);
   Report("cmd echo", echoed);
   Report("posix_spawn", spawned);
+  std::sort(created.begin(), created.end());
+  std::sort(spawned.begin(), spawned.end());
+  std::printf("CreateProcessW median / posix_spawn median: %.2f\n", created[created.size() / 2] / spawned[spawned.size() / 2]);
+  std::printf("load average at the start of each round: %s\n", loads.c_str());
   std::printf("goal: CreateProcessW median at most 3 ms\n");
   fs::remove_all(root);
   return 0;

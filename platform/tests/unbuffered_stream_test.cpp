@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <windows.h>
+#include <winhost/files.h>
 #include <winhost/handles.h>
 
 #include <cerrno>
@@ -323,6 +324,74 @@ TEST_F(UnbufferedStreamTest, FileThatOthersMayWriteIsNotReadAhead) {
   ASSERT_TRUE(ReadFile(reader, block_, kChunk, &n, nullptr));
   EXPECT_EQ(std::string(block_, 7), "changed");
   CloseHandle(reader);
+}
+
+// A file opened by what a scan saw is read as it is, or its reads fail when it is no longer that file.
+TEST_F(UnbufferedStreamTest, SeenFileReadsAsSeenOrFails) {
+  struct Case {
+    const char* what;
+    std::uint64_t seen, size;  // the size seen, the size the file has at the open
+    DWORD request;
+    bool folder;  // a folder stands where the file was seen
+    bool ok;
+  } cases[] = {
+      {"as seen", 4096, 4096, kChunk, false, true},
+      {"as seen, a whole request", kChunk, kChunk, kChunk, false, true},
+      {"as seen, the largest looked at once", 1 << 20, 1 << 20, kChunk, false, true},
+      {"too large to trust the scan", 2 << 20, 2 << 20, kChunk, false, true},
+      {"grown", 4096, 5000, kChunk, false, false},
+      {"grown past a whole request", kChunk, kChunk + 1, kChunk, false, false},
+      {"shrunk", 8192, 4096, kChunk, false, false},
+      {"emptied", 8192, 0, 4096, false, false},
+      {"a folder now", 4096, 0, kChunk, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(HostC("stream/seen"));
+    if (c.folder) std::filesystem::create_directories(HostC("stream/seen"));
+    else test::WriteHostFile(HostC("stream/seen"), Pattern(c.size));
+    HANDLE h = OpenSeenFileForReading(W(R"(C:\stream\seen)").c_str(), c.seen);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::string read;
+    DWORD n = 0;
+    BOOL ok = TRUE;
+    do {
+      ok = ReadFile(h, block_, c.request, &n, nullptr);
+      read.append(block_, n);
+    } while (ok && n > 0);
+    EXPECT_EQ(ok == TRUE, c.ok);
+    if (c.ok) {
+      EXPECT_TRUE(read == Pattern(c.size));
+      EXPECT_TRUE(ReadFile(h, block_, c.request, &n, nullptr));
+      EXPECT_EQ(n, 0u) << "the end stays the end";
+    } else if (!c.folder) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+    }
+    CloseHandle(h);
+  }
+}
+
+// Opened by what was seen, a source still shares only reading: no writer while it is open, and none
+// open before it.
+TEST_F(UnbufferedStreamTest, SeenFileSharesOnlyReading) {
+  test::WriteHostFile(HostC("stream/seen"), Pattern(4096));
+  const utf16::String path = W(R"(C:\stream\seen)");
+  HANDLE seen = OpenSeenFileForReading(path.c_str(), 4096);
+  ASSERT_NE(seen, INVALID_HANDLE_VALUE);
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  HANDLE reader = OpenReader(R"(C:\stream\seen)");
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "other readers are welcome";
+  CloseHandle(reader);
+  CloseHandle(seen);
+  writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenSeenFileForReading(path.c_str(), 4096), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(writer);
 }
 
 }  // namespace

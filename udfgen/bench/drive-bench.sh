@@ -2,42 +2,35 @@
 # Benchmark (not a test): records a tree of 1 MiB files with udfimage --drive onto an emulated DVD+RW
 # and an emulated BD-R (blank, at the emulation's top speed: the drive's clock a million times
 # faster, so the drive never holds the writer back), beside udfimage writing the same image to a
-# file. Prints seconds, MB/s, peak RSS and each recording's speed as a ratio of the file output's
-# (goal: 0.9 or more), for BENCH_MIB MiB of data (default 1024) and for a quarter of it, so that peak
-# RSS can be compared across data sizes. Each contender runs BENCH_ROUNDS times (default 3), in turns;
-# the table shows the median. Every recording goes into a fresh machine's fresh drive. The timed run
-# ends with its output on the disk (the file output writes unbuffered; the emulated medium is a
-# buffered file, so its flush is timed too).
-# usage: udfgen/bench/drive-bench.sh [BUILD-DIR]   (default build/linux-release; its tools are built)
+# file, for BENCH_MIB MiB of data (default 1024) and for a quarter of it (peak RSS across sizes).
+# Each set is run cold (page cache dropped before every run; needs root) and warm (the sources read
+# once before the rounds), BENCH_ROUNDS rounds (default 5), the three outputs once a round, in turns;
+# every recording goes into a fresh machine's fresh drive. A run ends with its output on the disk
+# (the file output writes unbuffered and syncs; the emulated medium is a buffered file, so its flush
+# is timed too). Prints the wall time (min/median/max, microsecond clock), each recording's median
+# speed as a ratio of the file output's (goal: 0.9 or more), the CPU time (user + system, of every
+# process of the run) per GiB and what the drive path adds to the file output's, the largest peak
+# RSS, and the load average at the start of each round.
+# usage: udfgen/bench/drive-bench.sh [BUILD-DIR]   (default build/linux-release; udfimage and winhost
+#   must be built there, the script builds nothing)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/bench/common.sh
 build=${1:-build/linux-release}
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 mib=${BENCH_MIB:-1024}
-[ -f "$build/CMakeCache.txt" ] || cmake --preset linux-release >/dev/null
-cmake --build "$build" --target udfimage winhost >/dev/null
+bench_require "$build/udfgen/tools/udfimage" "$build/platform/tools/winhost"
 udfimage=$(realpath "$build/udfgen/tools/udfimage")
 winhost=$(realpath "$build/platform/tools/winhost")
-command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time (scripts/install-deps.sh)" >&2; exit 1; }
+cold=yes
+bench_can_drop || { cold=no; echo "not allowed to drop the page cache: warm runs only" >&2; }
 
 work=$(mktemp -d "${BENCH_DIR:-/var/tmp}/drive-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+bench_tools "$work"
 mkdir -p "$work/large" "$work/small"
 head -c $((mib * 1048576)) /dev/urandom | (cd "$work/large" && split -b 1048576 -a 5 - file-)
 head -c $((mib / 4 * 1048576)) /dev/urandom | (cd "$work/small" && split -b 1048576 -a 5 - file-)
-
-# run COMMAND: one timed run; prints "seconds maxrss_kib".
-run() {
-  local stats=$work/time.txt
-  sync
-  /usr/bin/time -v -o "$stats" sh -c "$1" >/dev/null 2>"$work/stderr.txt" ||
-    { echo "failed: $1" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  sync
-  local wall rss
-  wall=$(sed -n 's/.*Elapsed (wall clock) time.*: //p' "$stats")
-  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$stats")
-  echo "$wall" | awk -F: -v rss="$rss" '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s, rss }'
-}
 
 # A fresh machine with a blank medium of kind $1 in drive E:.
 fresh_drive() {
@@ -46,31 +39,45 @@ fresh_drive() {
   "$winhost" drive "$work/machine" add E --profile "$1" --clock-speed 1000000 >/dev/null
 }
 
-file_run() { run "'$udfimage' -q '$work/$1' '$work/image.udf' && sync '$work/image.udf'"; rm -f "$work/image.udf"; }
-drive_run() {
-  fresh_drive "$2"
-  run "'$winhost' run '$work/machine' -- '$udfimage' -q --no-eject --drive E: '$work/$1' &&
-    sync '$work/machine/recorders/e/medium.img'"
+run_output() {
+  local set=$1 output=$2 cache=$3
+  case $output in
+    file)
+      [ "$cache" = cold ] && bench_drop_caches
+      bench_run "$work/runs.$output" sh -c "'$udfimage' -q '$work/$set' '$work/image.udf' && sync '$work/image.udf'"
+      rm -f "$work/image.udf" ;;
+    *)
+      fresh_drive "$([ "$output" = dvdrw ] && echo DVD+RW || echo BD-R)"
+      [ "$cache" = cold ] && bench_drop_caches
+      bench_run "$work/runs.$output" sh -c "'$winhost' run '$work/machine' -- '$udfimage' -q --no-eject --drive E: \
+        '$work/$set' && sync '$work/machine/recorders/e/medium.img'" ;;
+  esac
 }
 
-median() { sort -n | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'; }
-
-echo "udfimage: a file beside emulated drives; $rounds rounds, medians; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-8s %-10s %10s %10s %12s %8s\n' data output seconds MB/s "peak RSS" ratio
+echo "udfimage: a file beside emulated drives; $rounds rounds in turns; $(nproc) cores"
+printf '%-9s %-5s %-6s %22s %8s %8s %11s %11s %9s\n' data cache output "seconds min/med/max" "MB/s" ratio \
+  "CPU s/GiB" "CPU added" "RSS KiB"
 for set in large small; do
   bytes=$(du -sb "$work/$set" | cut -f1)
-  declare -A seconds=() rss=()
-  for ((i = 0; i < rounds; i++)); do
-    read -r s r < <(file_run "$set"); seconds[file]+="$s "; rss[file]+="$r "
-    read -r s r < <(drive_run "$set" DVD+RW); seconds[dvdrw]+="$s "; rss[dvdrw]+="$r "
-    read -r s r < <(drive_run "$set" BD-R); seconds[bdr]+="$s "; rss[bdr]+="$r "
+  for cache in $([ $cold = yes ] && echo cold) warm; do
+    rm -f "$work"/runs.* "$work/loads"
+    [ $cache = warm ] && cat "$work/$set"/* >/dev/null
+    for ((i = 0; i < rounds; i++)); do
+      bench_load >>"$work/loads"
+      for output in file dvdrw bdr; do run_output "$set" "$output" "$cache"; done
+    done
+    read -r _ file_s _ < <(bench_spread "$work/runs.file" 1)
+    read -r _ file_cpu _ < <(bench_spread "$work/runs.file" cpu)
+    for output in file dvdrw bdr; do
+      read -r low s high < <(bench_spread "$work/runs.$output" 1)
+      read -r _ cpu _ < <(bench_spread "$work/runs.$output" cpu)
+      read -r _ _ rss < <(bench_spread "$work/runs.$output" 4)
+      awk -v set="$((bytes / 1048576)) MiB" -v c="$cache" -v out="$output" -v lo="$low" -v s="$s" -v hi="$high" \
+        -v cpu="$cpu" -v fc="$file_cpu" -v r="$rss" -v b="$bytes" -v f="$file_s" \
+        'BEGIN { gib = b / 1073741824
+                 printf "%-9s %-5s %-6s %6.3f /%6.3f /%6.3f %8.1f %8.2f %11.3f %11.3f %9d\n",
+                   set, c, out, lo, s, hi, b / 1e6 / s, f / s, cpu / gib, (cpu - fc) / gib, r }'
+    done
+    echo "    load average at the start of each round: $(bench_loads "$work/loads")"
   done
-  file_s=$(echo "${seconds[file]}" | tr ' ' '\n' | grep . | median)
-  for out in file dvdrw bdr; do
-    s=$(echo "${seconds[$out]}" | tr ' ' '\n' | grep . | median)
-    r=$(echo "${rss[$out]}" | tr ' ' '\n' | grep . | median)
-    awk -v set="$((bytes / 1048576)) MiB" -v out="$out" -v s="$s" -v r="$r" -v b="$bytes" -v f="$file_s" \
-      'BEGIN { printf "%-8s %-10s %10.2f %10.1f %9d KiB %8.2f\n", set, out, s, b / 1e6 / s, r, f / s }'
-  done
-  unset seconds rss
 done

@@ -19,6 +19,9 @@ struct OutputKind {
   int (*open)(UdfContext* context, const WCHAR* path, uint64_t expectedSize, Sink* sink, int* creationResult);
   // Ends the output (abandons it when asked): 0, or the code of what failed at its end.
   int (*close)(UdfContext* context, bool abandon);
+  // Told the volume's size in bytes once it is enforced, before anything is written; null for an
+  // output that has no use for it.
+  void (*sized)(UdfContext* context, uint64_t volumeBytes) = nullptr;
 };
 
 extern const OutputKind kFileOutput;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "context.h"
+#include "source_content.h"
 #include "utf16.h"
 #include "wprint.h"
 
@@ -66,46 +67,18 @@ uint64_t KYUDF_API KyUdfGeneratorGetOverheadEx(UdfContext* context) {
 }
 
 uint64_t KYUDF_API KyUdfGeneratorEnforceVolumeSizeEx(UdfContext* context, uint64_t volumeSize) {
-  return EnforceVolumeSize(context->generator, volumeSize);
+  const uint64_t dataEnd = EnforceVolumeSize(context->generator, volumeSize);
+  if (static_cast<int64_t>(dataEnd) > 0 && context->output->sized != nullptr)
+    context->output->sized(context, volumeSize / kSectorSize * kSectorSize);
+  return dataEnd;
 }
 
-// The source's bytes take one path: read unbuffered into the context's page-aligned data buffer,
-// then handed to the generator, whose output stream passes whole aligned chunks on as they are and
-// copies the rest into its buffer.
 int KYUDF_API KyUdfWriteTheFile(const KyUdfChar* sourcePath, UdfContext* context, UdfNode* file) {
-  const HANDLE source = CreateFileW(sourcePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_NO_BUFFERING, nullptr);
+  const HANDLE source = OpenSourceFile(sourcePath);
   if (source == INVALID_HANDLE_VALUE) {
     const int result = MapSystemError(GetLastError());
     utf16::Print(stderr, WSTR("Cannot open %ws (%d)\n"), sourcePath, result);
     return result;
   }
-  // The source is closed before every return.
-  // A drive failure (-23) has been reported by the drive layer already.
-  auto fail = [&](const WCHAR* format, int result) {
-    CloseHandle(source);
-    if (result != KYUDF_E_DRIVE_REPORTED) utf16::Print(stderr, format, sourcePath, result);
-    return result;
-  };
-  // A file whose content was written, or left open by a failed run, cannot start again from its
-  // first byte.
-  if (file == nullptr || file->content != Content::None)
-    return fail(WSTR("Cannot write %ws to the UDF image (%d)\n"), KYUDF_E_WRONG_FILE);
-  UdfGenerator* generator = context->generator;
-  for (bool firstPass = true;; firstPass = false) {
-    DWORD read = 0;
-    if (!ReadFile(source, context->dataBuffer, context->dataBufferSize, &read, nullptr))
-      return fail(WSTR("Cannot read from %ws (%d)\n"), MapSystemError(GetLastError()));
-    // An empty source still reaches the generator once: that starts the volume and opens the file.
-    if (read > 0 || firstPass) {
-      const int result = WriteFileData(generator, file, context->dataBuffer, read);
-      context->bytesWritten += read;
-      if (result != 0) return fail(WSTR("Cannot write %ws to the UDF image (%d)\n"), result);
-    }
-    if (read == 0) break;
-  }
-  if (const int result = CloseFileData(generator, file))
-    return fail(WSTR("Cannot close %ws in the UDF image (%d)\n"), result);
-  CloseHandle(source);
-  return 0;
+  return WriteSourceContent(context, source, sourcePath, file);
 }

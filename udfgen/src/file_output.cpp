@@ -39,6 +39,17 @@ int CloseFileOutput(UdfContext* context, bool /*abandon*/) {
   return result;
 }
 
+// The image's size is known before its first byte: the file takes that size at once, so the writes
+// that follow never lengthen it, and the host changes no file size per write. Where the file cannot
+// be sized so, the writes lengthen it as they go, as without a known size.
+void SizeFileOutput(UdfContext* context, uint64_t volumeBytes) {
+  LARGE_INTEGER end, start;
+  end.QuadPart = static_cast<LONGLONG>(volumeBytes);
+  start.QuadPart = 0;
+  if (SetFilePointerEx(context->outputFile, end, nullptr, FILE_BEGIN)) SetEndOfFile(context->outputFile);
+  SetFilePointerEx(context->outputFile, start, nullptr, FILE_BEGIN);
+}
+
 }  // namespace
 
-const OutputKind kFileOutput = {OpenFileOutput, CloseFileOutput};
+const OutputKind kFileOutput = {OpenFileOutput, CloseFileOutput, SizeFileOutput};

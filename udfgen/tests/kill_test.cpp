@@ -1,6 +1,7 @@
 // A writer killed at any point after KyUdfGeneratorFlushEx returned leaves a complete image: the
 // library has handed every byte to WriteFile by then, and the host layer's WriteFile returns once
-// the kernel owns the data.
+// the kernel owns the data. So with the image's size left open (each write lengthens the file) and
+// enforced (the file takes its size before the first write).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,7 +26,7 @@ struct Writer {
   int input = -1;          // its standard input; closing it lets a holding writer go on
 };
 
-Writer Start(const fs::path& folder, const fs::path& image, const char* mode) {
+Writer Start(const fs::path& folder, const fs::path& image, const char* mode, const char* size) {
   int out[2], in[2];
   if (pipe(out) != 0 || pipe(in) != 0) return {};
   Writer writer;
@@ -35,7 +36,7 @@ Writer Start(const fs::path& folder, const fs::path& image, const char* mode) {
     dup2(in[0], STDIN_FILENO);
     close(out[0]);
     close(in[1]);
-    execl(KILL_WRITER, KILL_WRITER, folder.c_str(), image.c_str(), mode, nullptr);
+    execl(KILL_WRITER, KILL_WRITER, folder.c_str(), image.c_str(), mode, size, nullptr);
     _exit(127);
   }
   close(out[1]);
@@ -68,18 +69,19 @@ TEST(KilledWriter, ImageIsCompleteAfterTheFlush) {
     for (char& c : bytes) c = static_cast<char>(random());
     WriteBytes(temp / "source" / ("file" + std::to_string(i) + ".bin"), bytes);
   }
-  Writer reference = Start(temp / "source", temp / "reference.udf", "go");
+  Writer reference = Start(temp / "source", temp / "reference.udf", "go", "open");
   ASSERT_TRUE(Flushed(reference));
   ASSERT_EQ(0, End(reference));
   const uint64_t size = fs::file_size(temp / "reference.udf");
 
   // Held after the flush (killed before its close for sure), or going on to its close and killed
-  // somewhere on the way.
-  for (int round = 0; round < 12; ++round) {
+  // somewhere on the way; the size left open or enforced as the tree needs (the same image).
+  for (int round = 0; round < 24; ++round) {
     const bool hold = round % 2 == 0;
-    SCOPED_TRACE((hold ? "held, round " : "closing, round ") + std::to_string(round));
+    const char* sizing = round < 12 ? "open" : "sized";
+    SCOPED_TRACE((hold ? "held, " : "closing, ") + std::string(sizing) + ", round " + std::to_string(round));
     const fs::path image = temp / ("killed" + std::to_string(round) + ".udf");
-    Writer writer = Start(temp / "source", image, hold ? "hold" : "go");
+    Writer writer = Start(temp / "source", image, hold ? "hold" : "go", sizing);
     ASSERT_TRUE(Flushed(writer));
     std::this_thread::sleep_for(std::chrono::microseconds(hold ? random() % 20000 : random() % 3000));
     kill(writer.pid, SIGKILL);

@@ -1,5 +1,6 @@
-// udfimage's read-ahead of its sources: which files reach the page cache, how far ahead of the writer,
-// and that it ends when the writer stops, wherever that is.
+// udfimage's opens of its sources ahead of the writer: which files reach the page cache, how far ahead
+// of the writer, the handles the writer takes, and that it ends when the writer stops, wherever that
+// is, with nothing left open.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -8,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <windows.h>
 
 #include "source_prefetch.h"
 #include "source_tree.h"
@@ -55,36 +59,66 @@ bool BecomesCached(const fs::path& path) {
   return false;
 }
 
-TEST(SourcePrefetch, ReadsTheWritersNextSmallFilesAheadWithinItsBounds) {
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(SourcePrefetch, TakesHalfOfAFullWindowBeforeGoingOn) {
+  constexpr uint64_t kSmall = 4096, kMiB = 1 << 20;
+  const auto sizes = [](std::initializer_list<std::pair<size_t, uint64_t>> runs) {
+    std::deque<uint64_t> ahead;
+    for (const auto& [count, bytes] : runs) ahead.insert(ahead.end(), count, bytes);
+    return ahead;
+  };
+  const struct {
+    const char* what;
+    std::deque<uint64_t> ahead;
+    size_t toTake;
+  } cases[] = {
+      {"full by files: half of them", sizes({{SourcePrefetch::kAheadFiles, kSmall}}), SourcePrefetch::kAheadFiles / 2},
+      {"full by bytes: half of them", sizes({{32, kMiB}}), 16},
+      {"an odd count rounds up", sizes({{3, kSmall}}), 2},
+      {"one file", sizes({{1, kMiB}}), 1},
+      // Half the files leave 25 MiB ahead: more are taken until no more than 16 MiB are.
+      {"small files first, then large ones", sizes({{20, kSmall}, {31, kMiB}}), 35},
+      // Large files count no bytes (the host reads them itself).
+      {"large files ahead", sizes({{4, 0}, {2, kSmall}}), 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.toTake, SourcePrefetch::FilesToTake(c.ahead)) << c.what;
+}
+
+TEST(SourcePrefetch, OpensTheWritersNextFilesAheadWithinItsBounds) {
   TempFolder folder;
-  // Three folders of small files, and one file too large to be read ahead at the front.
+  // An empty file (never opened: it takes no place ahead), then three folders of small files.
   constexpr int kFolders = 3, kPerFolder = 400;
-  WriteBytes(folder / "large.bin", std::string(SourcePrefetch::kLargest + 4096, 'L'));
+  WriteBytes(folder / "empty", "");
   for (int f = 0; f < kFolders; ++f)
     for (int i = 0; i < kPerFolder; ++i)
       WriteBytes(folder / ("folder-" + std::to_string(f)) / ("file-" + std::to_string(i)), std::string(4096, 's'));
   const SourceTree tree = ScanSourceTree(folder.path(), FileIdentity{});
   ASSERT_TRUE(tree.problems.empty());
   std::vector<size_t> small;
-  size_t large = 0;
   for (size_t i = 0; i < tree.entries.size(); ++i) {
-    if (tree.entries[i].isFolder) continue;
-    if (tree.entries[i].size > SourcePrefetch::kLargest) large = i;
-    else small.push_back(i);
+    if (SourcePrefetch::Opens(tree.entries[i])) small.push_back(i);
   }
   ASSERT_EQ(small.size(), size_t(kFolders * kPerFolder));
   const auto path = [&](size_t index) { return fs::path(tree.PathOf(static_cast<int>(index))); };
-  for (size_t i = 0; i < tree.entries.size(); ++i) {
-    if (!tree.entries[i].isFolder && !Evict(path(i))) GTEST_SKIP() << "this file system keeps files in memory";
+  for (const size_t i : small) {
+    if (!Evict(path(i))) GTEST_SKIP() << "this file system keeps files in memory";
   }
-  // A file that turned into a pipe after the scan is passed over, without waiting for a writer.
+  // A file that turned into a pipe after the scan is opened without waiting for a writer of the pipe.
   const size_t pipe = small[3];
   fs::remove(path(pipe));
   ASSERT_EQ(mkfifo(path(pipe).c_str(), 0600), 0);
+  const size_t descriptors = OpenDescriptors();
 
   {
     SourcePrefetch prefetch(tree);
-    prefetch.Reached(large);
+    const auto take = [&](size_t index) {
+      const HANDLE handle = prefetch.Take(index);
+      EXPECT_NE(handle, INVALID_HANDLE_VALUE) << index;
+      return handle;
+    };
     // The first files the writer will want, as many as the bound allows, and then no more.
     const size_t last = SourcePrefetch::kAheadFiles - 1;
     ASSERT_TRUE(BecomesCached(path(small[last])));
@@ -92,15 +126,25 @@ TEST(SourcePrefetch, ReadsTheWritersNextSmallFilesAheadWithinItsBounds) {
       if (k == 3) continue;  // the pipe
       EXPECT_TRUE(BecomesCached(path(small[k]))) << k;
     }
-    EXPECT_FALSE(Cached(path(small[last + 2])));
-    EXPECT_FALSE(Cached(path(large)));
-    // Once the writer has taken half of them, the thread goes on.
-    prefetch.Reached(small[SourcePrefetch::kAheadFiles / 2 + 1]);
-    EXPECT_TRUE(BecomesCached(path(small[last + 2])));
+    EXPECT_FALSE(Cached(path(small[last + 1])));
+    // The writer's handle of the file it asks for gives the file's bytes, read as the library reads.
+    const HANDLE first = take(small[0]);
+    alignas(4096) static char buffer[65536];
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(first, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(4096, 's'), std::string(buffer, read));
+    CloseHandle(first);
+    // Until the writer has taken half of the window, the thread waits.
+    for (size_t k = 1; k + 1 < SourcePrefetch::kAheadFiles / 2; ++k) CloseHandle(take(small[k]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(Cached(path(small[last + 1])));
+    CloseHandle(take(small[SourcePrefetch::kAheadFiles / 2 - 1]));
+    EXPECT_TRUE(BecomesCached(path(small[last + 1])));
     EXPECT_FALSE(Cached(path(small.back())));
-    // The writer stops here: the thread ends with it.
+    // The writer stops here: the thread ends with it, and closes what it opened.
   }
   EXPECT_FALSE(Cached(path(small.back())));
+  EXPECT_EQ(descriptors, OpenDescriptors());
 }
 
 }  // namespace

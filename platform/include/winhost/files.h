@@ -1,6 +1,7 @@
 #pragma once
 // File handles over host descriptors, for the parts of the host layer that make handles of their own
 // (standard handles, pipes).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,5 +19,12 @@ HANDLE RegisterDescriptor(int fd, DWORD access, bool inheritable = false);
 // object gave (KernelObject::InheritanceRecord); its descriptor is made close-on-exec again. Null
 // when the record is malformed or names a descriptor that is not open here.
 std::shared_ptr<KernelObject> InheritedFile(const std::string& record);
+
+// Opens an existing file as CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+// FILE_FLAG_NO_BUFFERING, nullptr) does, for a caller that has just seen it as a regular file of
+// `seenSize` bytes (a scan of its folder): a small file is not looked at again at the open. Its reads
+// then find out whether it still is what was seen: one that has another size, or is no file, fails
+// them with ERROR_FILE_INVALID.
+HANDLE OpenSeenFileForReading(LPCWSTR name, std::uint64_t seenSize);
 
 }  // namespace winhost

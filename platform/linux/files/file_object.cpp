@@ -27,6 +27,7 @@ FileObject::FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, co
       deleteOnClose_(options.deleteOnClose),
       shareMode_(options.shareMode),
       sizeAtOpen_(options.sizeAtOpen),
+      endUnconfirmed_(options.sizeSeen),
       ownPosition_(options.ownPosition) {}
 
 FileObject::~FileObject() {

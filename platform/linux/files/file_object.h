@@ -27,6 +27,7 @@ class FileObject : public KernelObject {
     bool deleteOnClose = false;
     DWORD shareMode = 0;  // what the opener lets other opens do (share::kRead, ...)
     off_t sizeAtOpen = 0;
+    bool sizeSeen = false;  // sizeAtOpen is what the opener saw before the open: reads confirm it
     bool ownPosition = false;  // a disk file opened here, not for appending: the position is kept here
   };
 
@@ -70,6 +71,10 @@ class FileObject : public KernelObject {
   // The size of a file that nobody can change while the handle exists, or -1: reads ask for no more
   // than it holds, since a direct read past the end zero-fills the rest of the buffer first.
   off_t StableSize() const;
+  // Whether the file is known to end at StableSize(); one opened by what its caller saw is known once a
+  // read has found that end.
+  bool EndConfirmed() const { return !endUnconfirmed_; }
+  void ConfirmEnd() { endUnconfirmed_ = false; }
   // Where an unbuffered read ended; a read that starts there reads front to back.
   void ReadEnded(off_t end) { nextInOrder_ = end; }
 
@@ -97,6 +102,7 @@ class FileObject : public KernelObject {
   bool deleteOnClose_;
   DWORD shareMode_;
   off_t sizeAtOpen_;
+  bool endUnconfirmed_;
   mutable bool ownPosition_;
   off_t position_ = 0;
   mutable std::mutex io_;

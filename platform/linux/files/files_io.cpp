@@ -68,22 +68,22 @@ DWORD RefusalOf(const struct stat& st, DWORD disposition, DWORD flags, DWORD rig
   return ERROR_SUCCESS;
 }
 
-// Opens the host file with read and write when it can, so that the share locks can be taken whatever
-// the rights asked for; the handle's rights are enforced by the calls themselves. The descriptor is
-// still non-blocking (so a FIFO does not block the open): SetStatusFlags ends that.
+// Opens the host file so that the share locks can be taken whatever the rights asked for (they need a
+// descriptor open for reading): read-only for a handle that does not write, else with read and write
+// when it can; the handle's rights are enforced by the calls themselves. The descriptor is still
+// non-blocking (so a FIFO does not block the open): SetStatusFlags ends that.
 int OpenHost(const std::string& path, int creation, mode_t mode, bool needRead, bool needWrite, int extra) {
   const int base = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | creation | extra;
-  int fd = open(path.c_str(), base | O_RDWR, mode);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EISDIR) && !needWrite)
-    fd = open(path.c_str(), base | O_RDONLY, mode);
+  int fd = open(path.c_str(), base | (needWrite ? O_RDWR : O_RDONLY), mode);
   if (fd < 0 && errno == EACCES && !needRead) fd = open(path.c_str(), base | O_WRONLY, mode);
   return fd;
 }
 
 // A small file that a handle only reads, and that nobody may write while it is open, is read through the
 // page cache even when the handle is unbuffered: the kernel reads it from the disk with one request
-// either way, and bytes that are in the cache already (udfimage has its small sources read ahead) are
-// not read again. The handle keeps the unbuffered rules; the bytes are the same.
+// either way, and bytes that are in the cache already are not read again. The kernel is asked for the
+// whole file at the open, so a caller that opens such files ahead of reading them (udfimage does) has
+// many reads in flight at once. The handle keeps the unbuffered rules; the bytes are the same.
 constexpr off_t kCachedReadLimit = 1 << 20;
 
 bool ReadsThroughCache(const struct stat& st, DWORD rights, DWORD shared) {
@@ -111,6 +111,53 @@ std::shared_ptr<FileObject> FileOfDescriptor(int fd, DWORD rights, bool unbuffer
   options.direct = (fcntl(fd, F_GETFL) & O_DIRECT) != 0;  // O_DIRECT belongs to the open, shared with the parent
   options.shareMode = share::kRead | share::kWrite | share::kDelete;
   return std::make_shared<FileObject>(fd, KindOf(st), rights, std::string(), options);
+}
+
+// An open host descriptor and what CreateFileW made of the open.
+struct Opened {
+  int fd;
+  const std::string& host;
+  const struct stat& st;  // what the file is
+  DWORD rights, shared, flags;
+  int extra;  // open flags beyond the access mode
+  bool truncate, inheritable;
+  bool seen = false;  // st is what the caller saw before the open, not looked at again
+};
+
+// The handle of an opened descriptor (which it then owns), after the share check; on failure the
+// descriptor is closed and the last error set.
+HANDLE HandleOfOpened(const Opened& open) {
+  const int fd = open.fd;
+  const struct stat& opened = open.st;
+  const bool unbuffered = (open.flags & FILE_FLAG_NO_BUFFERING) && !S_ISDIR(opened.st_mode);
+  // A small source read through the cache keeps O_NONBLOCK: a regular file's reads wait whatever it says.
+  const bool cached = unbuffered && ReadsThroughCache(opened, open.rights, open.shared);
+  const bool direct = !cached && SetStatusFlags(fd, open.extra, unbuffered && S_ISREG(opened.st_mode));
+  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
+  // neither do devices and pipes (NUL is shared by everyone).
+  const bool tracked = open.rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
+  if (const DWORD error = tracked ? share::Acquire(fd, open.rights, open.shared) : ERROR_SUCCESS) {
+    close(fd);
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (cached && opened.st_size > 0) posix_fadvise(fd, 0, opened.st_size, POSIX_FADV_WILLNEED);
+  if (open.truncate && S_ISREG(opened.st_mode) && opened.st_size != 0 && ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    close(fd);
+    FailWithErrno(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  FileObject::Options options;
+  options.unbuffered = unbuffered;
+  options.direct = direct;
+  options.shareMode = open.shared;
+  options.sizeAtOpen = open.truncate ? 0 : opened.st_size;
+  options.sizeSeen = open.seen;
+  options.deleteOnClose = open.flags & FILE_FLAG_DELETE_ON_CLOSE;
+  options.ownPosition = S_ISREG(opened.st_mode) && !(open.extra & O_APPEND);
+  auto file = std::make_shared<FileObject>(fd, KindOf(opened), open.rights, open.host, options);
+  return RegisterHandle(std::move(file), open.inheritable);
 }
 
 }  // namespace
@@ -196,35 +243,33 @@ HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSEC
     }
   }
   const DWORD shared = shareMode & (share::kRead | share::kWrite | share::kDelete);
-  const bool unbuffered = (flags & FILE_FLAG_NO_BUFFERING) && !S_ISDIR(opened.st_mode);
-  const bool direct = SetStatusFlags(fd, extra, unbuffered && S_ISREG(opened.st_mode) &&
-                                                    !ReadsThroughCache(opened, rights, shared));
-  // Handles without data or delete rights (attributes only) take no part in sharing, as on Windows, and
-  // neither do devices and pipes (NUL is shared by everyone).
-  const bool tracked = rights && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode));
-  if (const DWORD error = tracked ? share::Acquire(fd, rights, shared) : ERROR_SUCCESS) {
-    close(fd);
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-  }
-  if (truncate && S_ISREG(opened.st_mode) && opened.st_size != 0 && ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    close(fd);
-    FailWithErrno(error);
-    return INVALID_HANDLE_VALUE;
-  }
-  FileObject::Options options;
-  options.unbuffered = unbuffered;
-  options.direct = direct;
-  options.shareMode = shared;
-  options.sizeAtOpen = truncate ? 0 : opened.st_size;
-  options.deleteOnClose = flags & FILE_FLAG_DELETE_ON_CLOSE;
-  options.ownPosition = S_ISREG(opened.st_mode) && !(extra & O_APPEND);
-  auto file = std::make_shared<FileObject>(fd, KindOf(opened), rights, host, options);
-  HANDLE handle = RegisterHandle(std::move(file), security && security->bInheritHandle);
+  const Opened request{fd, host, opened, rights, shared, flags, extra, truncate, security && security->bInheritHandle};
+  const HANDLE handle = HandleOfOpened(request);
   // Opening or replacing an existing file succeeds with ERROR_ALREADY_EXISTS, creating one with success.
-  SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                        : ERROR_SUCCESS);
+  if (handle != INVALID_HANDLE_VALUE)
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                          : ERROR_SUCCESS);
+  return handle;
+}
+
+HANDLE winhost::OpenSeenFileForReading(LPCWSTR fileName, std::uint64_t seenSize) {
+  std::string host;
+  if (seenSize == 0 || seenSize > std::uint64_t(kCachedReadLimit) || MapToHostPath(fileName, host) != ERROR_SUCCESS)
+    return CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING,
+                       nullptr);
+  const int fd = OpenHost(host, 0, 0, true, false, 0);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) SetLastError(MissingPathError(host));
+    else FailWithErrno(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  struct stat seen{};
+  seen.st_mode = S_IFREG | S_IRUSR;
+  seen.st_size = static_cast<off_t>(seenSize);
+  const HANDLE handle = HandleOfOpened(Opened{fd, host, seen, share::kRead, share::kRead, FILE_FLAG_NO_BUFFERING, 0,
+                                              false, false, true});
+  if (handle != INVALID_HANDLE_VALUE) SetLastError(ERROR_SUCCESS);
   return handle;
 }
 
@@ -261,17 +306,29 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
   // change the file, the read asks for no more than the file holds (a 4 KiB file read 64 KiB at a time).
   // Reaching that end ends the call without a read that returns nothing, and a call that starts there
   // reads nothing (a size of 0 tells nothing: pseudo files show it whatever they hold).
-  const bool pastEnd = stableEnd > 0 && offset >= stableEnd;
+  // A file opened by what its caller saw is read past that end until a read finds where it really
+  // ends (through the page cache: nothing to zero-fill); one that turns out to be another file fails.
+  const bool confirmed = file->EndConfirmed();
+  const bool pastEnd = confirmed && stableEnd > 0 && offset >= stableEnd;
   DWORD total = 0;
   while (!pastEnd && total < length) {
     std::size_t want = length - total;
-    if (offset + total < stableEnd) want = std::min<std::size_t>(want, WholeSectors(stableEnd - (offset + total)));
+    if (confirmed && offset + total < stableEnd)
+      want = std::min<std::size_t>(want, WholeSectors(stableEnd - (offset + total)));
     const ssize_t n = file->host().Read(out + total, want, byOffset ? offset + total : -1);
     if (n < 0) {
       if (bytesRead) *bytesRead = total;
       return FailWithErrno(errno);
     }
     total += static_cast<DWORD>(n);
+    if (!confirmed) {
+      const off_t at = offset + total;
+      if (at > stableEnd || (n == 0 && at < stableEnd)) {
+        if (bytesRead) *bytesRead = total;
+        return Fail(ERROR_FILE_INVALID);
+      }
+      if (at == stableEnd && static_cast<std::size_t>(n) < want) file->ConfirmEnd();
+    }
     // Pipes and devices return what is there; files are read until the length or their end.
     if (n == 0 || file->kind() != FileObject::Kind::Disk) break;
     if (stableEnd >= 0 && offset + total >= stableEnd) break;

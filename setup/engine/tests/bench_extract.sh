@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Benchmark: the engine's Extract command on a fresh machine beside a plain 7-Zip extraction of the
 # same two archives (DOCS and DIAGNOSTICS): on a fresh simulated machine with the Linux build, and
-# under wine64 with the 64-bit Windows build. Prints the wall time and the number of processes started
-# (counted with strace: every process of a simulated machine is one program execution, every Windows
-# process under wine one execution of the wine loader).
-#   bench_extract.sh WINE_TEMPLATE_PREFIX WIN64_BUILD_DIR LINUX_BUILD_DIR [RUNS]
+# under wine64 with the 64-bit Windows build. The four sides run in turns, one of each a round (each on
+# a fresh machine, made before its clock starts); prints the minimum, median and maximum wall time of
+# each, the number of processes it starts (counted with strace: every process of a simulated machine
+# is one program execution, every Windows process under wine one execution of the wine loader) and
+# the load average at the start of every round. Takes built trees and changes nothing in them.
+#   bench_extract.sh WINE_TEMPLATE_PREFIX WIN64_BUILD_DIR LINUX_BUILD_DIR [ROUNDS]   (default 5)
 set -euo pipefail
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
@@ -28,15 +30,19 @@ fi
 template=$1
 build=$2
 linux_build=$3
-runs=${4:-3}
+rounds=${4:-5}
 winhost=$linux_build/platform/tools/winhost
 bin=$build/bin
 archives=$build/components
+source "$(dirname "$0")/../../../scripts/bench/common.sh"
+bench_require "$template/system.reg" "$winhost" "$linux_build/setup/engine/setup-engine.exe" "$bin/setup-engine.exe" \
+  "$archives/DOCS.7z" "$archives/DIAGNOSTICS.7z" "$archives/7za-x64.exe"
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 
 work=$(mktemp -d /tmp/engine-bench-XXXXXX)
 trap '[ -n "${WINEPREFIX:-}" ] && "$server" -k >/dev/null 2>&1; rm -rf "$work"' EXIT
+bench_tools "$work"
 
 # A fresh prefix with wine's own services already up, so that only the measured programs start.
 fresh_machine() {
@@ -52,17 +58,6 @@ fresh_machine() {
 fresh_simulated_machine() {
   rm -rf "$work/machine"
   "$winhost" create "$work/machine" >/dev/null
-}
-
-now() { date +%s.%N; }
-
-# Runs "$@" and prints its wall time in seconds.
-timed() {
-  local start end
-  start=$(now)
-  "$@" >/dev/null 2>&1
-  end=$(now)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
 # Counts the Windows processes that "$@" starts, itself included.
@@ -94,30 +89,35 @@ native_extract() {
   echo bash "$0" --native "$dir" "$archives"
 }
 
-# The commands are made by the *_extract functions after the machine is fresh, as word lists.
-report() {
-  local name=$1 count=$2 make=$3
-  local total=0 t command
-  for _ in $(seq "$runs"); do
+fresh_machine; read -r -a command <<<"$(engine_extract)"; engine_count=$(processes "${command[@]}")
+fresh_machine; read -r -a command <<<"$(plain_extract)"; plain_count=$(processes "${command[@]}")
+fresh_simulated_machine; read -r -a command <<<"$(simulated_extract)"; simulated_count=$(simulated_processes "${command[@]}")
+
+# The rounds: every side once a round, its machine made fresh first; the commands are made by the
+# *_extract functions after that, as word lists.
+sides="simulated_extract engine_extract plain_extract native_extract"
+for _ in $(seq "$rounds"); do
+  bench_load >>"$work/loads"
+  for make in $sides; do
     case "$make" in
       native_extract) ;;
       simulated_extract) fresh_simulated_machine ;;
       *) fresh_machine ;;
     esac
     read -r -a command <<<"$($make)"
-    t=$(timed "${command[@]}")
-    total=$(awk -v a="$total" -v b="$t" 'BEGIN { print a + b }')
+    bench_run "$work/runs.$make" "${command[@]}"
   done
-  printf "%-42s %10.3f s %12s\n" "$name" "$(awk -v a="$total" -v n="$runs" 'BEGIN { print a / n }')" "$count"
-}
+done
 
-fresh_machine; read -r -a command <<<"$(engine_extract)"; engine_count=$(processes "${command[@]}")
-fresh_machine; read -r -a command <<<"$(plain_extract)"; plain_count=$(processes "${command[@]}")
-fresh_simulated_machine; read -r -a command <<<"$(simulated_extract)"; simulated_count=$(simulated_processes "${command[@]}")
-printf "Extract of DOCS (%s bytes) and DIAGNOSTICS (%s bytes), mean of %s runs each\n" \
-  "$(stat -c %s "$archives/DOCS.7z")" "$(stat -c %s "$archives/DIAGNOSTICS.7z")" "$runs"
-printf "%-42s %12s %12s\n" "" "wall time" "processes"
-report "setup-engine Extract (simulated machine)" "$simulated_count" simulated_extract
-report "setup-engine Extract (wine64)" "$engine_count" engine_extract
-report "plain 7za x, two archives (wine64)" "$plain_count" plain_extract
-report "native 7zz (Linux, no wine)" 2 native_extract
+printf "Extract of DOCS (%s bytes) and DIAGNOSTICS (%s bytes), %s rounds in turns\n" \
+  "$(stat -c %s "$archives/DOCS.7z")" "$(stat -c %s "$archives/DIAGNOSTICS.7z")" "$rounds"
+printf "%-42s %26s %10s\n" "" "wall time min / med / max" "processes"
+row() {
+  read -r low median high < <(bench_spread "$work/runs.$2" 1)
+  printf "%-42s %8.3f / %5.3f / %5.3f s %10s\n" "$1" "$low" "$median" "$high" "$3"
+}
+row "setup-engine Extract (simulated machine)" simulated_extract "$simulated_count"
+row "setup-engine Extract (wine64)" engine_extract "$engine_count"
+row "plain 7za x, two archives (wine64)" plain_extract "$plain_count"
+row "native 7zz (Linux, no wine)" native_extract 2
+echo "load average at the start of each round: $(bench_loads "$work/loads")"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Benchmark: a full Install on a fresh simulated Windows 7 x64 machine, beside its lower bound: a bare
 # 7-Zip extraction of every archive that Install unpacks, plus as many starts of a program of the
-# machine that does nothing as Install starts processes. Prints the wall time (mean of RUNS runs, each
-# on a fresh machine) and the process count (counted with strace: every process of a simulated machine
-# is one program execution), and the ratio to the lower bound (goal: at most 1.5).
+# machine that does nothing as Install starts processes. The three run in turns, RUNS rounds (default
+# 5), each Install on a fresh machine. Prints the wall time of each (min/median/max), the process count
+# (counted with strace: every process of a simulated machine is one program execution), the ratio of
+# the medians to the lower bound (goal: at most 1.5), and the load average at the start of each round.
 #   bench_install.sh BUILD_DIR [RUNS]
-# Use a Release build: cmake --build --preset linux-release --target engine_bench_install
+# Use a Release build (the script builds nothing): cmake --build --preset linux-release --target
+# engine_bench_install builds what it needs and runs it.
 set -euo pipefail
+source "$(dirname "$0")/../../../scripts/bench/common.sh"
 
 build=$(cd "$1" && pwd)
-runs=${2:-3}
+runs=${2:-5}
 winhost=$build/platform/tools/winhost
 engine=$build/setup/engine/setup-engine.exe
 trivial=$build/platform/bench/platform_bench_trivial
@@ -21,8 +24,9 @@ work=$(mktemp -d /tmp/engine-bench-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }'; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", b - a }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+spread() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.3f / %.3f / %.3f", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
 
 fresh_machine() {
   rm -rf "$work/machine"
@@ -82,19 +86,25 @@ starts_once() {
   elapsed "$start" "$end"
 }
 
+bench_require "$winhost" "$engine" "$trivial"
 processes=$(install_processes)
-install=$(for _ in $(seq "$runs"); do install_once; done | mean)
-extract=$(for _ in $(seq "$runs"); do extract_once; done | mean)
-starts=$(for _ in $(seq "$runs"); do starts_once "$processes"; done | mean)
-bound=$(awk -v a="$extract" -v b="$starts" 'BEGIN { printf "%.3f", a + b }')
+for _ in $(seq "$runs"); do
+  bench_load >>"$work/loads"
+  install_once >>"$work/install"
+  extract_once >>"$work/extract"
+  starts_once "$processes" >>"$work/starts"
+done
+paste "$work/extract" "$work/starts" | awk '{ printf "%.3f\n", $1 + $2 }' >"$work/bound"
 bytes=0
 for id in $components; do bytes=$((bytes + $(stat -c %s "$archives/$id.7z"))); done
 
-printf "Install on a fresh Windows 7 x64 machine (%s archives, %s bytes), mean of %s runs each\n" \
+printf "Install on a fresh Windows 7 x64 machine (%s archives, %s bytes), %s rounds in turns\n" \
   "$(wc -w <<<"$components")" "$bytes" "$runs"
-printf "%-46s %10s %10s\n" "" "wall time" "processes"
-printf "%-46s %8s s %10s\n" "setup-engine Install" "$install" "$processes"
-printf "%-46s %8s s %10s\n" "lower bound: 7zz x of the archives" "$extract" "$(wc -w <<<"$components")"
-printf "%-46s %8s s %10s\n" "           + do-nothing program starts" "$starts" "$processes"
-printf "%-46s %8s s\n" "           = together" "$bound"
-awk -v a="$install" -v b="$bound" 'BEGIN { printf "ratio %.2f (goal: at most 1.5)\n", a / b }'
+printf "%-46s %26s %10s\n" "" "wall time min / med / max" "processes"
+printf "%-46s %24s s %10s\n" "setup-engine Install" "$(spread "$work/install")" "$processes"
+printf "%-46s %24s s %10s\n" "lower bound: 7zz x of the archives" "$(spread "$work/extract")" "$(wc -w <<<"$components")"
+printf "%-46s %24s s %10s\n" "           + do-nothing program starts" "$(spread "$work/starts")" "$processes"
+printf "%-46s %24s s\n" "           = together (per round)" "$(spread "$work/bound")"
+awk -v a="$(median <"$work/install")" -v b="$(median <"$work/bound")" \
+  'BEGIN { printf "ratio of the medians %.2f (goal: at most 1.5)\n", a / b }'
+echo "load average at the start of each round: $(bench_loads "$work/loads")"

@@ -1,13 +1,13 @@
 #include "image_maker.h"
 
-#include <limits.h>
-
 #include <vector>
 
 #include "changed_sources.h"
 #include "drive_display.h"
 #include "drive_output.h"
 #include "progress.h"
+#include "source_content.h"
+#include "source_paths.h"
 #include "source_prefetch.h"
 #include "tamberlin/Tamberlin.h"
 
@@ -33,35 +33,6 @@ std::string Describe(int code) {
       return "error " + std::to_string(code);
   }
 }
-
-// The path by which the library opens a source file: the file's own path, or the file's name under
-// its open folder where that path is longer than the host takes or is not UTF-8 (the library takes
-// UTF-16 paths; the scan has checked every name below the root, not the root's own path).
-class SourcePaths {
- public:
-  explicit SourcePaths(const SourceTree& tree) : tree_(tree), folders_(tree) {
-    try {
-      (void)tree.root.u16string();
-      rootIsUtf8_ = true;
-    } catch (const std::exception&) {
-    }
-  }
-
-  std::u16string Of(int index) {
-    const SourceEntry& entry = tree_.entries[index];
-    std::string path = tree_.PathOf(index);
-    if (path.size() >= PATH_MAX || !rootIsUtf8_) {
-      if (const int folder = folders_.Open(entry.parent); folder >= 0)
-        path = "/proc/self/fd/" + std::to_string(folder) + "/" + entry.name;
-    }
-    return std::filesystem::path(path).u16string();
-  }
-
- private:
-  const SourceTree& tree_;
-  FolderCursor folders_;
-  bool rootIsUtf8_ = false;
-};
 
 class ImageWriter {
  public:
@@ -190,11 +161,11 @@ class ImageWriter {
     ChangedSources changed(tree_, options_.acceptChanged, options_.sizeMode != SizeMode::Open);
     uint64_t files = 0;
     for (size_t i = 0; i < tree_.entries.size(); ++i) {
-      if (tree_.entries[i].isFolder) continue;
-      prefetch.Reached(i);
+      const SourceEntry& entry = tree_.entries[i];
+      if (entry.isFolder) continue;
       const std::u16string source = paths.Of(static_cast<int>(i));
       const uint64_t before = KyUdfGetBytesWritten(context_);
-      const int code = KyUdfWriteTheFile(source.c_str(), context_, nodes_[i]);
+      const int code = WriteSource(entry, i, source, prefetch);
       if (!changed.Check(i, KyUdfGetBytesWritten(context_) - before, code, error)) {
         progress.Finish();
         return false;
@@ -210,6 +181,16 @@ class ImageWriter {
     summary->dataBytes = changed.dataBytes();
     summary->dataSectorBytes = changed.dataSectorBytes();
     return true;
+  }
+
+  // A file the scan found empty is not opened; one that the read-ahead thread could not open is
+  // opened here, with the library's report of what failed.
+  int WriteSource(const SourceEntry& entry, size_t index, const std::u16string& source, SourcePrefetch& prefetch) {
+    const auto* path = reinterpret_cast<const WCHAR*>(source.c_str());
+    if (!SourcePrefetch::Opens(entry)) return WriteSourceContent(context_, INVALID_HANDLE_VALUE, path, nodes_[index]);
+    const HANDLE opened = prefetch.Take(index);
+    if (opened != INVALID_HANDLE_VALUE) return WriteSourceContent(context_, opened, path, nodes_[index]);
+    return KyUdfWriteTheFile(source.c_str(), context_, nodes_[index]);
   }
 
   const SourceTree& tree_;

@@ -1,13 +1,24 @@
 #include "source_prefetch.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <deque>
 #include <system_error>
 
-SourcePrefetch::SourcePrefetch(const SourceTree& tree) : tree_(tree) {
+#include <winhost/files.h>
+
+#include "source_paths.h"
+
+std::size_t SourcePrefetch::FilesToTake(const std::deque<uint64_t>& ahead) {
+  uint64_t left = 0;
+  for (const uint64_t bytes : ahead) left += bytes;
+  std::size_t count = 0;
+  for (; count < ahead.size() && (count < (ahead.size() + 1) / 2 || left > kAheadBytes / 2); ++count)
+    left -= ahead[count];
+  return count;
+}
+
+SourcePrefetch::SourcePrefetch(const SourceTree& tree) : tree_(tree), slots_(kAheadFiles) {
+  for (const SourceEntry& entry : tree.entries) files_ += Opens(entry) ? 1 : 0;
   // Signals stay with the main thread, which removes the unfinished image when interrupted.
   sigset_t all, previous;
   sigfillset(&all);
@@ -23,66 +34,77 @@ SourcePrefetch::~SourcePrefetch() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
-    wake_.notify_one();
+    threadWake_.notify_one();
   }
   if (thread_.joinable()) thread_.join();
-}
-
-void SourcePrefetch::Reached(std::size_t index) {
-  writerAt_ = index;
-  // Only a thread that waits for this place is woken: one call in many takes the lock.
-  if (index >= wakeAt_) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    wake_.notify_one();
+  for (std::size_t k = taken_; k < opened_; ++k) {
+    if (slots_[k % kAheadFiles].handle != INVALID_HANDLE_VALUE) CloseHandle(slots_[k % kAheadFiles].handle);
   }
 }
 
-bool SourcePrefetch::WaitForWriter(std::size_t index) {
+HANDLE SourcePrefetch::Take(std::size_t index) {
+  if (!thread_.joinable()) return INVALID_HANDLE_VALUE;
+  const std::size_t k = taken_;
+  if (opened_ <= k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Said before the thread's place is looked at: a thread that passes it meanwhile sees it and wakes us.
+    const std::size_t enough = std::min(k + kWriterBatch, files_);
+    writerWaitsFor_ = enough;
+    writerWake_.wait(lock, [&] { return opened_ >= enough; });
+    writerWaitsFor_ = kNobodyWaits;
+  }
+  Slot& slot = slots_[k % kAheadFiles];
+  const HANDLE handle = slot.index == index ? slot.handle : INVALID_HANDLE_VALUE;
+  if (slot.index != index && slot.handle != INVALID_HANDLE_VALUE) CloseHandle(slot.handle);
+  taken_ = k + 1;
+  // Only a thread that waits for this place is woken: one call in many takes the lock.
+  if (k + 1 >= threadWaitsFor_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threadWake_.notify_one();
+  }
+  return handle;
+}
+
+bool SourcePrefetch::WaitForWriter(std::size_t count) {
   std::unique_lock<std::mutex> lock(mutex_);
-  // Said before the writer's place is looked at: a writer that passes it meanwhile sees it and wakes us.
-  wakeAt_ = index;
-  wake_.wait(lock, [&] { return stop_ || writerAt_ >= index; });
-  wakeAt_ = kNobodyWaits;
+  threadWaitsFor_ = count;
+  threadWake_.wait(lock, [&] { return stop_ || taken_ >= count; });
+  threadWaitsFor_ = kNobodyWaits;
   return !stop_;
 }
 
 void SourcePrefetch::Run() {
-  struct Issued {
-    std::size_t index;
-    uint64_t bytes;
-  };
-  std::deque<Issued> ahead;  // read ahead, not yet taken by the writer
+  std::deque<uint64_t> ahead;  // the counted sizes of the files opened and not yet taken, oldest first
+  std::size_t firstAhead = 0;  // the file number of ahead's front
   uint64_t aheadBytes = 0;
   const auto forgetTaken = [&] {
-    while (!ahead.empty() && ahead.front().index < writerAt_) {
-      aheadBytes -= ahead.front().bytes;
+    for (; !ahead.empty() && firstAhead < taken_; ++firstAhead) {
+      aheadBytes -= ahead.front();
       ahead.pop_front();
     }
   };
-  FolderCursor folders(tree_);
+  SourcePaths paths(tree_);
+  std::size_t k = 0;
   for (std::size_t i = 0; i < tree_.entries.size() && !stop_; ++i) {
     const SourceEntry& entry = tree_.entries[i];
-    if (entry.isFolder || entry.size == 0 || entry.size > kLargest) continue;
+    if (!Opens(entry)) continue;
+    const uint64_t counted = entry.size <= kLargest ? entry.size : 0;
     forgetTaken();
-    if (!ahead.empty() && (ahead.size() >= kAheadFiles || aheadBytes + entry.size > kAheadBytes)) {
+    if (!ahead.empty() && (ahead.size() >= kAheadFiles || aheadBytes + counted > kAheadBytes)) {
       // Full: wait until the writer has taken half of it.
-      std::size_t taken = (ahead.size() + 1) / 2;
-      uint64_t left = aheadBytes;
-      for (std::size_t k = 0; k < ahead.size() && (k < taken || left > kAheadBytes / 2); ++k) {
-        left -= ahead[k].bytes;
-        taken = k + 1;
-      }
-      if (!WaitForWriter(ahead[taken - 1].index + 1)) return;
+      if (!WaitForWriter(firstAhead + FilesToTake(ahead))) return;
       forgetTaken();
     }
-    const int folder = folders.Open(entry.parent);
-    if (folder < 0) continue;
-    // Not blocking on a file that has become a pipe since the scan.
-    const int fd = openat(folder, entry.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    posix_fadvise(fd, 0, static_cast<off_t>(entry.size), POSIX_FADV_WILLNEED);
-    close(fd);
-    ahead.push_back({i, entry.size});
-    aheadBytes += entry.size;
+    const std::u16string path = paths.Of(static_cast<int>(i));
+    // Opened as the scan saw it: the open does not look at the file again, its read does.
+    const auto* name = reinterpret_cast<const WCHAR*>(path.c_str());
+    slots_[k % kAheadFiles] = Slot{i, winhost::OpenSeenFileForReading(name, entry.size)};
+    ahead.push_back(counted);
+    aheadBytes += counted;
+    opened_ = ++k;
+    if (k >= writerWaitsFor_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      writerWake_.notify_one();
+    }
   }
 }
