@@ -365,5 +365,23 @@ TEST(Recorder, StrictDriveRefusesWhatRealDrivesRefuse) {
   }
 }
 
+// A drive that cannot use the disc in it answers NOT READY with its cause to what reaches the
+// medium, for as long as the disc is in; what does not reach it (identity, sense, the tray) works.
+TEST(Recorder, UnusableMediumStaysNotReadyUntilTakenOut) {
+  TestDrive d("DVD+R");
+  d.config.notReady = mmc::Code(mmc::kNotReady, 0x30, 0x00);
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/30/00");
+  d.clock.Advance(3600 * 1000);
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/30/00");
+  EXPECT_EQ(d.DiscInformation().Sense(), "2/30/00");
+  EXPECT_EQ(d.Write(0, 16).Sense(), "2/30/00");
+  EXPECT_EQ(d.In({0x12, 0, 0, 0, 96, 0}, 96).Sense(), "GOOD");
+  const Answer sense = d.In({0x03, 0, 0, 0, 18, 0}, 18);
+  ASSERT_EQ(sense.Sense(), "GOOD");
+  EXPECT_EQ((sense.data.at(2) & 0x0F) << 16 | sense.data.at(12) << 8 | sense.data.at(13), 0x023000);
+  EXPECT_EQ(d.In({0x1B, 0, 0, 0, 0x02, 0}).Sense(), "GOOD");  // eject
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/3A/02");
+}
+
 }  // namespace
 }  // namespace winhost::test

@@ -393,6 +393,13 @@ const RefusalCase kRefusals[] = {
      {},
      1,
      "the drive failed command 2A with sense 3/0C/00; the recording was abandoned"},
+    // A drive that cannot use the disc: its own sense, at once.
+    {"IncompatibleMedium",
+     "--profile DVD-R --strict --not-ready 30/00",
+     "",
+     {},
+     1,
+     "the drive failed command 00 with sense 2/30/00; the recording was abandoned"},
     {"MediumRemovedWhileWriting",
      "--profile CD-R",
      "WRITE(10) 3+ sense 2/3A/00\n",
