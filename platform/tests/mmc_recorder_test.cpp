@@ -308,9 +308,24 @@ TEST(Recorder, FaultScriptAnswersTheNamedCalls) {
   EXPECT_EQ(d.In({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).result.status, scsi::kBusy);
 
   for (const char* bad : {"WRITE 0 sense 3/0C/00", "FLY 1 empty", "WRITE 1 sense 3/0C", "WRITE 1 status 1FF",
-                          "medium gone", "WRITE 2-1 empty", "WRITE 1 patch 3"}) {
+                          "medium gone", "WRITE 2-1 empty", "WRITE 1 patch 3", "WRITE 1 another-medium now"}) {
     EXPECT_FALSE(mmc::ParseFaultScript(bad, &why)) << bad;
   }
+}
+
+// Another disc put in before a command: the command is told of the change, and the disc is blank.
+TEST(Recorder, FaultScriptPutsAnotherMediumIn) {
+  std::string why;
+  auto script = mmc::ParseFaultScript("WRITE(10) 2 another-medium\n", &why);
+  ASSERT_TRUE(script) << why;
+  TestDrive d("CD-R");
+  d.faults = *script;
+  ASSERT_EQ(d.SelectWriteParameters(1, 0).Sense(), "GOOD");
+  ASSERT_EQ(d.Write(0, 16).Sense(), "GOOD");
+  EXPECT_EQ(d.Write(16, 16).Sense(), "6/28/00");
+  EXPECT_EQ(d.Read(0, 1).Sense(), "5/21/00");           // nothing recorded on it
+  EXPECT_EQ(d.DiscInformation().data.at(2) & 0x03, 0);  // blank
+  EXPECT_EQ(d.Write(0, 16).Sense(), "GOOD");
 }
 
 // A strict drive answers as real drives do where the emulation is otherwise lenient; each case is

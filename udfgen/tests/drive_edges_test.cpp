@@ -204,6 +204,29 @@ const EdgeCase kCases[] = {
      {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 6/29/00", "2A 00 00 00 00 40 00 00 20 00  GOOD", "5B 01 02"},
      {},
      0},
+    // A medium change told in the middle of writing: the write is sent again only once the disc is
+    // known to be the same (its profile, and the last block written read back); onto another disc
+    // nothing more is written.
+    {"MediumChangeWhileWritingSameDisc",
+     "--profile CD-R",
+     "",
+     "WRITE(10) 3 sense 6/28/00\n",
+     {"record", "0x6E", "write:65536", "write:65536", "write:65536", "finish"},
+     {"RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "RecorderFinish = 0"},
+     {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 6/28/00", "46 02 00 00", "28 00 00 00 00 3F 00 00 01 00  GOOD",
+      "2A 00 00 00 00 40 00 00 20 00  GOOD", "5B 01 02"},
+     {},
+     0},
+    {"AnotherDiscWhileWriting",
+     "--profile CD-R",
+     "",
+     "WRITE(10) 3 another-medium\n",
+     {"record", "0x6E", "write:65536", "write:65536", "write:65536", "abandon"},
+     {"RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "report 10 2a 6/28/00", "RecorderWrite 65536 = -23",
+      "RecorderAbandon = 0"},
+     {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 6/28/00", "46 02 00 00", "28 00 00 00 00 3F 00 00 01 00  CHECK"},
+     {"2A 00 00 00 00 40 00 00 20 00  GOOD", "5B "},
+     1},
     // A drive without SEND OPC INFORMATION, which sets DVD speeds otherwise than by SET CD SPEED: it
     // calibrates by itself, and the recording goes on.
     {"OptionalCommandsRefused",

@@ -59,6 +59,10 @@ std::string ParseAnswer(const std::vector<std::string>& w, FaultAnswer* a) {
     a->kind = K::Empty;
     return w.size() == 1 ? "" : "empty takes nothing";
   }
+  if (verb == "another-medium") {
+    a->kind = K::AnotherMedium;
+    return w.size() == 1 ? "" : "another-medium takes nothing";
+  }
   if (verb == "patch") {
     a->kind = K::Patch;
     if (w.size() != 2) return "patch OFFSET=BYTE[,...]";

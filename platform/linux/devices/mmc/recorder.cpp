@@ -84,6 +84,18 @@ scsi::Result Recorder::Execute(const scsi::Command& command) {
         clock_.Sleep(fault->value);
         Settle();
         break;
+      case K::AnotherMedium:
+        // What was on the old disc and in the buffer for it is gone; the new one is told of.
+        state_.medium = Medium(state_.medium.type());
+        if (!image_.Clear()) {
+          result.error = 1117;  // ERROR_IO_DEVICE: the host could not empty the medium's image
+          return result;
+        }
+        state_.bufferFill = 0;
+        state_.streaming = false;
+        state_.leadInTrack = 0;
+        state_.unitAttention = true;
+        break;
       case K::Short:
       case K::Patch:
         break;
