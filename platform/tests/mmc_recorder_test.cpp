@@ -308,9 +308,24 @@ TEST(Recorder, FaultScriptAnswersTheNamedCalls) {
   EXPECT_EQ(d.In({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).result.status, scsi::kBusy);
 
   for (const char* bad : {"WRITE 0 sense 3/0C/00", "FLY 1 empty", "WRITE 1 sense 3/0C", "WRITE 1 status 1FF",
-                          "medium gone", "WRITE 2-1 empty", "WRITE 1 patch 3"}) {
+                          "medium gone", "WRITE 2-1 empty", "WRITE 1 patch 3", "WRITE 1 another-medium now"}) {
     EXPECT_FALSE(mmc::ParseFaultScript(bad, &why)) << bad;
   }
+}
+
+// Another disc put in before a command: the command is told of the change, and the disc is blank.
+TEST(Recorder, FaultScriptPutsAnotherMediumIn) {
+  std::string why;
+  auto script = mmc::ParseFaultScript("WRITE(10) 2 another-medium\n", &why);
+  ASSERT_TRUE(script) << why;
+  TestDrive d("CD-R");
+  d.faults = *script;
+  ASSERT_EQ(d.SelectWriteParameters(1, 0).Sense(), "GOOD");
+  ASSERT_EQ(d.Write(0, 16).Sense(), "GOOD");
+  EXPECT_EQ(d.Write(16, 16).Sense(), "6/28/00");
+  EXPECT_EQ(d.Read(0, 1).Sense(), "5/21/00");           // nothing recorded on it
+  EXPECT_EQ(d.DiscInformation().data.at(2) & 0x03, 0);  // blank
+  EXPECT_EQ(d.Write(0, 16).Sense(), "GOOD");
 }
 
 // A strict drive answers as real drives do where the emulation is otherwise lenient; each case is
@@ -363,6 +378,24 @@ TEST(Recorder, StrictDriveRefusesWhatRealDrivesRefuse) {
       EXPECT_EQ(c.outcome(d), strict ? c.strict : c.lenient);
     }
   }
+}
+
+// A drive that cannot use the disc in it answers NOT READY with its cause to what reaches the
+// medium, for as long as the disc is in; what does not reach it (identity, sense, the tray) works.
+TEST(Recorder, UnusableMediumStaysNotReadyUntilTakenOut) {
+  TestDrive d("DVD+R");
+  d.config.notReady = mmc::Code(mmc::kNotReady, 0x30, 0x00);
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/30/00");
+  d.clock.Advance(3600 * 1000);
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/30/00");
+  EXPECT_EQ(d.DiscInformation().Sense(), "2/30/00");
+  EXPECT_EQ(d.Write(0, 16).Sense(), "2/30/00");
+  EXPECT_EQ(d.In({0x12, 0, 0, 0, 96, 0}, 96).Sense(), "GOOD");
+  const Answer sense = d.In({0x03, 0, 0, 0, 18, 0}, 18);
+  ASSERT_EQ(sense.Sense(), "GOOD");
+  EXPECT_EQ((sense.data.at(2) & 0x0F) << 16 | sense.data.at(12) << 8 | sense.data.at(13), 0x023000);
+  EXPECT_EQ(d.In({0x1B, 0, 0, 0, 0x02, 0}).Sense(), "GOOD");  // eject
+  EXPECT_EQ(d.TestUnitReady().Sense(), "2/3A/02");
 }
 
 }  // namespace

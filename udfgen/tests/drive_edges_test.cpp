@@ -154,7 +154,8 @@ const EdgeCase kCases[] = {
      {"1B 00 00 00 03"},
      0},
     // What real drives do that a lenient emulation does not. An adapter behind usb-storage wants
-    // buffers aligned to 512 bytes: the answers and a write from an odd address still go through.
+    // buffers aligned to 512 bytes, one on virtio-scsi to 4: the answers and a write from an address
+    // off that alignment still go through.
     {"AdapterAlignedTo512",
      "--profile CD-R --alignment-mask 511",
      "",
@@ -162,6 +163,15 @@ const EdgeCase kCases[] = {
      {"record", "0x6E", "write:65536@100", "finish"},
      {"RecorderPrepareMedia = 0", "RecorderWrite 65536 = 0", "RecorderFinish = 0"},
      {"12 00 00 00 60 00  GOOD", "2A 00 00 00 00 00 00 00 20 00  GOOD"},
+     {},
+     0},
+    {"AdapterAlignedTo4",
+     "--profile DVD+RW --alignment-mask 3",
+     "",
+     "",
+     {"record", "0x6E", "write:65536@2", "finish"},
+     {"RecorderPrepareMedia = 0", "RecorderWrite 65536 = 0", "RecorderFinish = 0"},
+     {"12 00 00 00 60 00  GOOD", "2A 00 00 00 00 00 00 00 10 00  GOOD"},
      {},
      0},
     // A unit attention is told once, to the next command, which is sent again: at power-on, after a
@@ -194,6 +204,29 @@ const EdgeCase kCases[] = {
      {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 6/29/00", "2A 00 00 00 00 40 00 00 20 00  GOOD", "5B 01 02"},
      {},
      0},
+    // A medium change told in the middle of writing: the write is sent again only once the disc is
+    // known to be the same (its profile, and the last block written read back); onto another disc
+    // nothing more is written.
+    {"MediumChangeWhileWritingSameDisc",
+     "--profile CD-R",
+     "",
+     "WRITE(10) 3 sense 6/28/00\n",
+     {"record", "0x6E", "write:65536", "write:65536", "write:65536", "finish"},
+     {"RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "RecorderFinish = 0"},
+     {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 6/28/00", "46 02 00 00", "28 00 00 00 00 3F 00 00 01 00  GOOD",
+      "2A 00 00 00 00 40 00 00 20 00  GOOD", "5B 01 02"},
+     {},
+     0},
+    {"AnotherDiscWhileWriting",
+     "--profile CD-R",
+     "",
+     "WRITE(10) 3 another-medium\n",
+     {"record", "0x6E", "write:65536", "write:65536", "write:65536", "abandon"},
+     {"RecorderWrite 65536 = 0", "RecorderWrite 65536 = 0", "report 10 2a 6/28/00", "RecorderWrite 65536 = -23",
+      "RecorderAbandon = 0"},
+     {"2A 00 00 00 00 40 00 00 20 00  CHECK CONDITION 6/28/00", "46 02 00 00", "28 00 00 00 00 3F 00 00 01 00  CHECK"},
+     {"2A 00 00 00 00 40 00 00 20 00  GOOD", "5B "},
+     1},
     // A drive without SEND OPC INFORMATION, which sets DVD speeds otherwise than by SET CD SPEED: it
     // calibrates by itself, and the recording goes on.
     {"OptionalCommandsRefused",
@@ -257,6 +290,26 @@ const EdgeCase kCases[] = {
      {"record", "0x6E", "abandon"},
      {"notify 16 0", "report 10 00 2/30/00", "RecorderPrepareMedia = -23", "RecorderAbandon = 0"},
      {"00 00 00 00 00 00  CHECK CONDITION 2/30/00", "1B 01 00 00 02 00"},
+     {kWrite},
+     1},
+    // A drive that cannot use the disc in it says so from the start: an incompatible medium, one
+    // that waits for a hand. Nothing is waited for; the drive's own sense is told.
+    {"IncompatibleMedium",
+     "--profile DVD+R --strict --not-ready 30/00",
+     "",
+     "",
+     {"record", "0x6E", "abandon"},
+     {"report 10 00 2/30/00", "RecorderPrepareMedia = -23", "RecorderAbandon = 0"},
+     {"00 00 00 00 00 00  CHECK CONDITION 2/30/00"},
+     {kWrite},
+     1},
+    {"ManualInterventionRequired",
+     "--profile CD-R --not-ready 04/03",
+     "",
+     "",
+     {"record", "0x6E", "abandon"},
+     {"report 10 00 2/04/03", "RecorderPrepareMedia = -23", "RecorderAbandon = 0"},
+     {"00 00 00 00 00 00  CHECK CONDITION 2/04/03"},
      {kWrite},
      1},
     // The three choices where the behaviour was open (docs/tamberlin.md).
@@ -348,6 +401,16 @@ TEST_P(DriveEdgeTest, Case) {
   EXPECT_EQ(c.reports, reports) << probe.output;
   const std::vector<std::string> commands = machine.Commands('E');
   EXPECT_TRUE(InOrder(commands, c.commands));
+  // NOT READY for a cause that does not pass on its own is not waited for: the drive is not asked
+  // again and again.
+  int lasting = 0;
+  for (const std::string& line : commands) {
+    const size_t at = line.find("CHECK CONDITION 2/");
+    if (at == std::string::npos) continue;
+    const std::string cause = line.substr(at + 18, 5);
+    lasting += cause != "04/01" && cause != "04/04" && cause != "04/07" && cause != "04/08" ? 1 : 0;
+  }
+  EXPECT_LE(lasting, 2) << "a NOT READY that does not pass was polled";
   for (const std::string& line : commands)
     for (const std::string& absent : c.notSent) EXPECT_NE(0u, line.rfind(absent, 0)) << line;
 }

@@ -184,6 +184,10 @@ bool ReadDriveConfig(const std::string& folder, mmc::DriveConfig* config, std::s
     } else if (key == "strict") {
       ok = ok && (value == "yes" || value == "no");
       c.strict = value == "yes";
+    } else if (key == "not_ready") {
+      mmc::Sense cause;
+      ok = ok && mmc::ParseSense("2/" + value, &cause);
+      c.notReady = cause;
     } else if (key == "device_number") {
       number32(&c.deviceNumber);
     } else if (key == "device") {
@@ -219,6 +223,11 @@ bool WriteDriveConfig(const std::string& folder, const mmc::DriveConfig& c) {
   if (c.hasSpeeds) out << "speeds = " << (c.speeds.empty() ? "none" : list(c.speeds, false)) << "\n";
   if (!c.missingFeatures.empty()) out << "missing_features = " << list(c.missingFeatures, true) << "\n";
   if (c.strict) out << "strict = yes\n";
+  if (c.notReady) {
+    char cause[8];
+    std::snprintf(cause, sizeof cause, "%02X/%02X", c.notReady->asc, c.notReady->ascq);
+    out << "not_ready = " << cause << "\n";
+  }
   if (!c.hostDevice.empty()) out << "device = " << c.hostDevice << "\n";
   return WriteWhole(folder + "/drive.conf", out.str());
 }

@@ -17,7 +17,7 @@ const char kHelp[] =
     "                                     [--speeds LIST] [--loader tray|popup] [--faults FILE]\n"
     "                                     [--clock-speed N] [--buffer BYTES] [--max-transfer BYTES]\n"
     "                                     [--no-underrun-protection] [--missing-features LIST]\n"
-    "                                     [--alignment-mask MASK] [--strict]\n"
+    "                                     [--alignment-mask MASK] [--strict] [--not-ready ASC/ASCQ]\n"
     "       winhost drive DIR add LETTER --device /dev/srN\n"
     "       winhost drive DIR list\n"
     "       winhost drive DIR show LETTER\n"
@@ -56,6 +56,8 @@ const char kHelp[] =
     "  --strict             as hard as a real drive: a power-on unit attention at the first command, no\n"
     "                       SEND OPC INFORMATION, SET CD SPEED for CD media only, a first BD-RE format\n"
     "                       not with sub-type 00b, no finalising close of a blank disc\n"
+    "  --not-ready ASC/ASCQ the drive cannot use the medium: NOT READY with this cause while one is in\n"
+    "                       (30/00 incompatible medium, 04/03 manual intervention required)\n"
     "  --no-underrun-protection  the drive has no buffer-underrun free recording\n"
     "  --missing-features LIST   feature numbers the drive model lacks, e.g. 0x0021\n";
 

@@ -202,6 +202,7 @@ int DriveAdd(const Args& given) {
                                   {"--max-transfer", true},
                                   {"--alignment-mask", true},
                                   {"--strict"},
+                                  {"--not-ready", true},
                                   {"--no-underrun-protection"},
                                   {"--missing-features", true}});
   mmc::DriveConfig config;
@@ -233,6 +234,12 @@ int DriveAdd(const Args& given) {
   if ((config.alignmentMask & (config.alignmentMask + 1)) != 0)
     throw UsageError{"--alignment-mask takes one less than a power of two (0, 1, 3, ..., 511, ...)"};
   if (options.Flag("--strict")) config.strict = true;
+  if (const auto value = options.Value("--not-ready")) {
+    mmc::Sense cause;
+    if (!mmc::ParseSense("2/" + *value, &cause))
+      throw UsageError{"--not-ready takes ASC/ASCQ (30/00), not '" + *value + "'"};
+    config.notReady = cause;
+  }
   if (options.Flag("--no-underrun-protection")) config.underrunProtection = false;
   if (const auto value = options.Value("--missing-features"))
     config.missingFeatures = ListOption("--missing-features", *value, 16, 0);

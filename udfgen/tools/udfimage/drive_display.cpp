@@ -127,8 +127,10 @@ void DriveDisplay::Report(uint32_t code, uintptr_t value) {
     case ReportSense: {
       refused_ = false;
       const auto* bytes = reinterpret_cast<const uint8_t*>(value);
-      std::snprintf(text, sizeof text, "the drive failed command %02X with sense %X/%02X/%02X", bytes[0], bytes[1],
-                    bytes[2], bytes[3]);
+      // A unit attention for a medium change is the drive layer's answer to another disc put in.
+      const char* why = bytes[1] == 6 && bytes[2] == 0x28 ? "the medium was changed: " : "";
+      std::snprintf(text, sizeof text, "%sthe drive failed command %02X with sense %X/%02X/%02X", why, bytes[0],
+                    bytes[1], bytes[2], bytes[3]);
       break;
     }
     default:

@@ -17,18 +17,6 @@ bool ParseNumber(const std::string& text, int base, uint32_t* value) {
   return true;
 }
 
-bool ParseSense(const std::string& text, Sense* s) {
-  std::istringstream in(text);
-  std::string k, asc, ascq;
-  uint32_t a = 0, b = 0, c = 0;
-  if (!std::getline(in, k, '/') || !std::getline(in, asc, '/') || !std::getline(in, ascq) || !ParseNumber(k, 16, &a) ||
-      !ParseNumber(asc, 16, &b) || !ParseNumber(ascq, 16, &c) || a > 0xF || b > 0xFF || c > 0xFF) {
-    return false;
-  }
-  *s = Code(uint8_t(a), uint8_t(b), uint8_t(c));
-  return true;
-}
-
 bool ParseCalls(const std::string& text, FaultRule* rule) {
   if (text == "*") {
     rule->first = 1, rule->last = 0;
@@ -70,6 +58,10 @@ std::string ParseAnswer(const std::vector<std::string>& w, FaultAnswer* a) {
   if (verb == "empty") {
     a->kind = K::Empty;
     return w.size() == 1 ? "" : "empty takes nothing";
+  }
+  if (verb == "another-medium") {
+    a->kind = K::AnotherMedium;
+    return w.size() == 1 ? "" : "another-medium takes nothing";
   }
   if (verb == "patch") {
     a->kind = K::Patch;

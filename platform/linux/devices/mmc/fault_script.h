@@ -19,6 +19,8 @@
 //   delay SECONDS                   the command takes that much longer (drive time)
 //   short BYTES                     the command runs, but only BYTES of its data come back
 //   patch OFFSET=BYTE[,...]         the command runs, and the given bytes of its data are replaced
+//   another-medium                  before the command, the disc is taken out and a blank one of the
+//                                   same kind put in; the drive tells the change to the command
 // Rules apply in the order written; the first that matches a call answers it.
 #include <cstdint>
 #include <optional>
@@ -31,7 +33,17 @@
 namespace winhost::mmc {
 
 struct FaultAnswer {
-  enum class Kind : uint8_t { Sense, NoSenseData, Status, Empty, Error, Delay, Short, Patch } kind = Kind::Sense;
+  enum class Kind : uint8_t {
+    Sense,
+    NoSenseData,
+    Status,
+    Empty,
+    Error,
+    Delay,
+    Short,
+    Patch,
+    AnotherMedium
+  } kind = Kind::Sense;
   Sense sense;
   uint32_t value = 0;  // status, error code, delay in milliseconds, byte count
   std::vector<std::pair<uint32_t, uint8_t>> patches;

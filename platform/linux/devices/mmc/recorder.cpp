@@ -84,6 +84,18 @@ scsi::Result Recorder::Execute(const scsi::Command& command) {
         clock_.Sleep(fault->value);
         Settle();
         break;
+      case K::AnotherMedium:
+        // What was on the old disc and in the buffer for it is gone; the new one is told of.
+        state_.medium = Medium(state_.medium.type());
+        if (!image_.Clear()) {
+          result.error = 1117;  // ERROR_IO_DEVICE: the host could not empty the medium's image
+          return result;
+        }
+        state_.bufferFill = 0;
+        state_.streaming = false;
+        state_.leadInTrack = 0;
+        state_.unitAttention = true;
+        break;
       case K::Short:
       case K::Patch:
         break;
@@ -151,6 +163,11 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
   }
   // A strict drive was just powered on when it was added: it tells its first command so.
   if (config_.strict && !exempt && FirstCommand()) return Reply::Check(sense::kPowerOnReset);
+  // A medium the drive cannot use: only what does not reach it is answered, and the tray still
+  // opens and closes.
+  if (MediumUnusable() && ReachesMedium(cdb) && !(cdb.op == Op::StartStopUnit && cdb.loadEject)) {
+    return Reply::Check(*config_.notReady);
+  }
   // A long operation leaves the drive answering only what does not reach the medium.
   const int64_t now = clock_.Now();
   if (state_.operation.Running(now)) {
@@ -159,22 +176,30 @@ Recorder::Reply Recorder::Dispatch(const Cdb& cdb, const scsi::Command& command)
       if (!cdb.immediate) clock_.Sleep(state_.operation.end - now);
       return Run(cdb, command);
     }
-    switch (cdb.op) {
-      case Op::Inquiry:
-      case Op::RequestSense:
-      case Op::GetConfiguration:
-      case Op::GetEventStatusNotification:
-      case Op::ModeSense10:
-      case Op::ReadBufferCapacity:
-      case Op::GetPerformance:
-      case Op::MechanismStatus:
-      case Op::PreventAllowMediumRemoval:
-        break;
-      default:
-        return Reply::Check(WithProgress(Code(kNotReady, 0x04, state_.operation.ascq), state_.operation.Progress(now)));
+    if (ReachesMedium(cdb)) {
+      return Reply::Check(WithProgress(Code(kNotReady, 0x04, state_.operation.ascq), state_.operation.Progress(now)));
     }
   }
   return Run(cdb, command);
+}
+
+// What a drive answers while it cannot reach its medium: its identity, features, settings, buffer,
+// speeds, mechanism and sense; everything else is NOT READY.
+bool Recorder::ReachesMedium(const Cdb& cdb) {
+  switch (cdb.op) {
+    case Op::Inquiry:
+    case Op::RequestSense:
+    case Op::GetConfiguration:
+    case Op::GetEventStatusNotification:
+    case Op::ModeSense10:
+    case Op::ReadBufferCapacity:
+    case Op::GetPerformance:
+    case Op::MechanismStatus:
+    case Op::PreventAllowMediumRemoval:
+      return false;
+    default:
+      return true;
+  }
 }
 
 // Whether the command being run is the first since the drive was added, leaving out those that a
@@ -257,6 +282,11 @@ Recorder::Reply Recorder::Run(const Cdb& cdb, const scsi::Command& command) {
   return Reply::Check(sense::kInvalidOpcode);
 }
 
+bool Recorder::MediumUnusable() const {
+  Sense why;
+  return config_.notReady && !MediumMissing(&why);
+}
+
 bool Recorder::MediumMissing(Sense* why) const {
   if (state_.trayOpen) {
     *why = sense::kNoMediumTrayOpen;
@@ -279,6 +309,7 @@ Recorder::Reply Recorder::RequestSense() {
   // While an operation runs, its progress (SPC-3 4.5.2.4.3); otherwise what is pending.
   const int64_t now = clock_.Now();
   Sense s = state_.pendingSense;
+  if (s == sense::kNone && MediumUnusable()) s = *config_.notReady;  // a lasting condition, not a past one
   if (state_.operation.Running(now)) {
     s = WithProgress(Code(kNotReady, 0x04, state_.operation.ascq), state_.operation.Progress(now));
   }

@@ -6,6 +6,7 @@
 // fault script. Its persistent part (DriveState) is kept in the machine folder by drive_store.h;
 // one Execute call is one command.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct DriveConfig {
   uint32_t deviceNumber = 0;
   // As hard as a real drive where the emulation is otherwise lenient (winhost drive add --strict).
   bool strict = false;
+  // A drive that cannot use any medium put in it (an incompatible disc, one waiting for a hand):
+  // NOT READY with this cause, for as long as a medium is in (winhost drive add --not-ready).
+  std::optional<Sense> notReady;
   std::string hostDevice;  // a real drive (/dev/srN) instead of the emulation
 };
 
@@ -91,6 +95,7 @@ class Recorder : public scsi::Target {
   struct Reply;
   Reply Dispatch(const Cdb& cdb, const scsi::Command& command);
   Reply Run(const Cdb& cdb, const scsi::Command& command);
+  static bool ReachesMedium(const Cdb& cdb);
 
   // Commands (recorder.cpp, recorder_writing.cpp, features.cpp, mode_pages.cpp).
   Reply Inquiry(const Cdb& cdb);
@@ -122,6 +127,8 @@ class Recorder : public scsi::Target {
   Reply Busy(const Cdb& cdb, int64_t ms, uint8_t ascq, uint32_t timeoutSeconds);
   // What the drive says when the medium is not there, or null when it is.
   bool MediumMissing(Sense* why) const;
+  // Whether the drive answers NOT READY for the medium in it (DriveConfig::notReady).
+  bool MediumUnusable() const;
   void Settle();  // ends what has run its course by now (background format, buffer)
   bool FirstCommand() const;
   uint32_t BufferFill();

@@ -3,6 +3,7 @@
 // ASC/ASCQ table, with the multimedia additions of MMC-5 Annex F), and the fixed-format sense data.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "devices/scsi_target.h"
 
@@ -61,6 +62,9 @@ inline Sense WithProgress(Sense s, uint16_t progress) {
   s.progress = progress;
   return s;
 }
+
+// "K/ASC/ASCQ" in hexadecimal (2/30/00), as fault scripts and drive settings write sense data.
+bool ParseSense(const std::string& text, Sense* s);
 
 // Fixed-format sense data, current error (response code 70h), additional length 10.
 std::array<uint8_t, scsi::kSenseLength> FixedSense(const Sense& s);

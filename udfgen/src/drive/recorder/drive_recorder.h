@@ -163,6 +163,10 @@ struct DriveRecorder {
   uint32_t stagingSize = kStagingSize;
   uint32_t stagingFill = 0;
   uint32_t recordingState = NothingWritten;
+  // The last block written (medium_change.cpp), to tell the disc being written from another.
+  bool lastBlockKept = false;
+  uint32_t lastBlockAddress = 0;
+  uint8_t lastBlock[kBlockSize] = {};
   uint64_t writeStart = 0;  // FILETIME
   uint32_t progressCurrent = 0;
   uint32_t progressMaximum = 0;
@@ -242,3 +246,7 @@ bool IsWriteOnce(uint32_t profile);
 
 // Writing.
 int WriteBlocks(DriveRecorder* recorder, const uint8_t* data, uint32_t length, ScsiResult* result);
+// After a medium change told to a WRITE: whether the disc is still the one being written (the same
+// current profile, and the last block written, kept by KeepLastBlock, reads back unchanged).
+void KeepLastBlock(DriveRecorder* recorder, uint32_t address, const uint8_t* data, uint32_t length);
+bool SameMedium(DriveRecorder* recorder);

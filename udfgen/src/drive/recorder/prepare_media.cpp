@@ -66,6 +66,7 @@ int RecorderPrepareMedia(DriveRecorder* recorder) {
   int changes = 0;
   int identified;
   recorder->device->mediumChanged = 0;
+  recorder->lastBlockKept = false;
   while ((identified = IdentifyMedia(recorder, first)) == 0) {
     first = false;
     MediaStatus status = MediaStatus::Ready;

@@ -17,6 +17,8 @@ constexpr uint32_t kBusyWaitMilliseconds = 20;
 constexpr uint32_t kLeastWaitedBytes = 0x40000;
 constexpr uint64_t kLeadInProgressLimit = 30 * 10000000ull;  // 30 s in FILETIME units
 constexpr uint32_t kLeadInEstimate = 104;
+// A drive that tells of medium changes again and again while the disc stays the same.
+constexpr int kMediumChangesTaken = 3;
 
 bool LongWriteInProgress(const ScsiResult& result) {
   return result.status == ScsiStatusCheckCondition && SenseValid(result.sense) && SenseKey(result.sense) == 2 &&
@@ -33,6 +35,11 @@ uint32_t BusyWait(DriveRecorder* recorder) {
     return kBusyWaitMilliseconds;
   const uint32_t bytes = std::max((buffer.length - buffer.blank) / 2, kLeastWaitedBytes);
   return std::max(bytes / recorder->writeSpeed, 1u);  // a wait, however fast the drive says it is
+}
+
+bool MediumChanged(const ScsiResult& result) {
+  return result.status == ScsiStatusCheckCondition && SenseValid(result.sense) && SenseKey(result.sense) == 6 &&
+         SenseAsc(result.sense) == 0x28;
 }
 
 bool Aligned(const uint8_t* data) {
@@ -66,8 +73,16 @@ void AdvanceAddress(DriveRecorder* recorder, uint32_t blocks) {
 int WriteBlocks(DriveRecorder* recorder, const uint8_t* data, uint32_t length, ScsiResult* result) {
   const ScsiRequest write = Write10Command(recorder->nextWritable, length / kBlockSize, data);
   uint64_t waited = 0;
+  int changes = 0;
   for (;;) {
     if (const int error = ScsiExecute(recorder->device, write, result)) return error;
+    // Told of a medium change: sent again onto the same disc only; another one leaves the unit
+    // attention to the caller's check, which abandons the recording.
+    if (MediumChanged(*result)) {
+      recorder->device->mediumChanged = 0;
+      if (++changes > kMediumChangesTaken || !SameMedium(recorder)) return 0;
+      continue;
+    }
     if (!LongWriteInProgress(*result)) break;
     if (recorder->recordingState == LeadInRunning) recorder->recordingState = LongWriteReported;
     if (recorder->recordingState == LongWriteReported)
@@ -76,6 +91,7 @@ int WriteBlocks(DriveRecorder* recorder, const uint8_t* data, uint32_t length, S
     if (!PollPause(&waited, BusyWait(recorder))) return 0;
   }
   if (result->status == ScsiStatusGood) {
+    KeepLastBlock(recorder, recorder->nextWritable, data, length);
     if (recorder->recordingState == LeadInRunning) {
       ProgressUpdate(recorder, 0);
     } else if (recorder->recordingState == LongWriteReported) {

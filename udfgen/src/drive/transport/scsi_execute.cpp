@@ -18,6 +18,8 @@ constexpr ULONG kCommandTimeoutSeconds = 3600;
 constexpr uintptr_t kPageMask = 4095;
 constexpr uint8_t kSenseUnitAttention = 6;
 constexpr uint8_t kAscMediumChanged = 0x28;
+constexpr uint8_t kOpWrite10 = 0x2A;
+constexpr uint8_t kOpWrite12 = 0xAA;
 // A drive tells each unit attention once; more in a row than this is a drive that keeps resetting.
 constexpr int kUnitAttentionRetries = 4;
 
@@ -80,6 +82,10 @@ int SendOnce(DriveDevice* device, const ScsiRequest& request, void* data, ScsiRe
   return 0;
 }
 
+bool Writes(const ScsiRequest& request) {
+  return request.cdb[0] == kOpWrite10 || request.cdb[0] == kOpWrite12;
+}
+
 bool UnitAttention(const ScsiResult& result) {
   return result.status == ScsiStatusCheckCondition && SenseValid(result.sense) &&
          SenseKey(result.sense) == kSenseUnitAttention;
@@ -97,7 +103,11 @@ int ScsiExecute(DriveDevice* device, const ScsiRequest& request, ScsiResult* res
   for (int attempt = 0;; ++attempt) {
     if ((error = SendOnce(device, request, data, result)) != 0) break;
     if (!UnitAttention(*result) || attempt == kUnitAttentionRetries) break;
-    if (SenseAsc(result->sense) == kAscMediumChanged) device->mediumChanged = 1;
+    if (SenseAsc(result->sense) == kAscMediumChanged) {
+      device->mediumChanged = 1;
+      // Data is not written onto a disc that may be another: the caller first makes sure it is not.
+      if (Writes(request)) break;
+    }
   }
   if (error == 0 && data != request.data && request.direction != ScsiDataOut)
     std::memcpy(request.data, data, std::min(result->transferred, request.transferLength));

@@ -70,7 +70,8 @@ inline uint32_t SenseProgress(const uint8_t* sense) {
 // Sends one command and fills `result`. Returns 0 whatever the SCSI status, a negative code when the
 // command could not be delivered, and -87 for a malformed request (the device is not touched). A data
 // buffer not aligned to the adapter travels through an aligned copy; a unit attention (power on, reset,
-// medium change) is told once to the next command, which is then sent again, a few times at most.
+// medium change) is told once to the next command, which is then sent again, a few times at most; a
+// WRITE told of a medium change is not, and comes back with that unit attention.
 int ScsiExecute(DriveDevice* device, const ScsiRequest& request, ScsiResult* result);
 
 // Storage adapter limits of a device.
