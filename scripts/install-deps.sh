@@ -19,6 +19,7 @@ packages=(
   poppler-utils  # pdftotext: the wizard's licence page test reads back what it printed
   xvfb x11-utils  # an X server and xwininfo: the wizard shown on a display through winhost run
   dpkg-dev  # apt-get source unpacks the Qt source package that scripts/build-windows-qt.sh builds
+  xdotool netpbm  # Uninstall.exe under Wine: keys typed into its window, the display's pictures as PNG
 )
 
 SUDO=""

@@ -20,7 +20,7 @@ set(_store_dir ${CMAKE_BINARY_DIR}/components)
 
 find_program(SEVEN_ZIP 7zz REQUIRED)
 
-# Built files by component: "<relative path>|<target>". On Linux the 64-bit copies of the stand-ins
+# Built files by component: "<relative path>|<target or absolute file>". On Linux the 64-bit copies of the stand-ins
 # are separate targets (payload.<name>.x64, carrying the machine's 64-bit mark); a Windows build makes
 # its own architecture only and packs that build in both the x86 and the x64 folders.
 if(WIN32)
@@ -32,6 +32,19 @@ set(_built_AGENT "MarlowenSvc.exe|payload.MarlowenSvc")
 if(WIN32 AND WINDOWS_X64)
   # Corvale and the snapshot library it imports (the stand-in of snapproxy/tests) exist in x64 builds.
   list(APPEND _built_AGENT "x64/Corvale.exe|Corvale" "x64/kysnap64.dll|kysnap64_standin")
+elseif(WIN32)
+  # A 32-bit build packs them from the x64 build (scripts/build-windows.sh builds that one first).
+  set(WINDOWS_X64_BIN ${PROJECT_SOURCE_DIR}/build/mingw-x64/bin CACHE PATH
+      "the bin folder of the mingw-x64 build, whose Corvale.exe and kysnap64.dll the AGENT component holds")
+  foreach(entry "x64/Corvale.exe|Corvale.exe" "x64/kysnap64.dll|KYSNAP64.dll")
+    string(REGEX REPLACE "^.*[|]" "${WINDOWS_X64_BIN}/" file "${entry}")
+    if(NOT EXISTS ${file})
+      message(FATAL_ERROR "${file} is missing: build the mingw-x64 preset first "
+                          "(scripts/build-windows.sh does), or set WINDOWS_X64_BIN to its bin folder")
+    endif()
+    string(REGEX REPLACE "[|].*$" "|${file}" entry "${entry}")
+    list(APPEND _built_AGENT "${entry}")
+  endforeach()
 elseif(NOT WIN32)
   # The simulated machine's Corvale (its registration, marked 64-bit) and snapshot library.
   list(APPEND _built_AGENT "x64/Corvale.exe|Corvale" "x64/kysnap64.dll|payload.kysnap64")
@@ -43,10 +56,11 @@ set(_built_SNAPSHOT "x86/qrvinst.exe|payload.qrvinst" "x64/qrvinst.exe|payload.q
 set(_built_TIDEWRIT "x86/Tidewrit.exe|payload.Tidewrit" "x64/Tidewrit.exe|payload.Tidewrit${_x64}")
 set(_built_LUMENFALL "Lumenfall.exe|payload.Lumenfall" "vcredist_x86.exe|payload.vcredist_x86")
 set(_built_PELLUCID "Tamberlin.dll|Tamberlin")
-if(WIN32)
-  set(_built_UNINSTALL "Uninstall.exe|setup-engine-installed")
-else()
+if(WIZARD_QT)
   set(_built_UNINSTALL "Uninstall.exe|Uninstall-installed")
+else()
+  # A build without the wizard (64-bit Windows) holds the engine's console driver in its place.
+  set(_built_UNINSTALL "Uninstall.exe|setup-engine-installed")
 endif()
 
 set(_store_ids AGENT CONSOLE DEFAULT DIAGNOSTICS DOCS HOLLOWMERE LUMENFALL MOUNT PELLUCID SNAPSHOT TIDEWRIT UNINSTALL)
@@ -67,7 +81,12 @@ foreach(id IN LISTS _store_ids)
     string(SUBSTRING "${entry}" 0 ${at} relative)
     math(EXPR at "${at} + 1")
     string(SUBSTRING "${entry}" ${at} -1 target)
-    string(APPEND _manifest "${relative}|$<TARGET_FILE:${target}>\n")
+    if(IS_ABSOLUTE "${target}")
+      # A file of another build: a dependency by its path.
+      string(APPEND _manifest "${relative}|${target}\n")
+    else()
+      string(APPEND _manifest "${relative}|$<TARGET_FILE:${target}>\n")
+    endif()
     list(APPEND _targets ${target})
   endforeach()
   file(GENERATE OUTPUT ${_store_dir}/${id}.files CONTENT "${_manifest}")
