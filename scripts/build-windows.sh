@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds both Windows presets (compile only: 32-bit programs do not run in the Linux tests). The 64-bit
-# build comes first: the 32-bit store packs its Corvale.exe and kysnap64.dll. The 32-bit build links
-# the wizard against the static Windows Qt (scripts/build-windows-qt.sh, built once per machine).
-# Each stage prints its wall time; at the end the Uninstall.exe that ships is described.
+# Builds both Windows presets, as shipped (the tests run the same sources under Wine:
+# cmake/WindowsTests.cmake). The 64-bit build comes first: the 32-bit store packs its Corvale.exe and
+# kysnap64.dll. The 32-bit build links the wizard against the static Windows Qt
+# (scripts/build-windows-qt.sh, built once per machine). Each stage prints its wall time; at the end
+# the Uninstall.exe that ships is described.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

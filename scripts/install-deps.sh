@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mingw-w64 mingw-w64-tools
   wine64
+  wine32:i386  # Wine's 32-bit loader: the 32-bit Windows builds run in the tests' 64-bit prefix (WoW64)
   7zip
   udftools libudfread-dev genisoimage time
   liblnk-utils
@@ -47,5 +48,7 @@ command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "installing: ${missing[*]}" >&2
+# wine32 is a package of the i386 architecture, which apt knows only once dpkg has it.
+dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Runs the scenario (scenario.cpp) under wine64 with Wine's own cmd and regedit, and in a fresh
 # simulated machine with ours, and compares the two reports.
-#   compare_scenario.sh WINE_RUN WINDOWS_SCENARIO_EXE LINUX_SCENARIO WINHOST
+#   wine-run.sh --64 -- compare_scenario.sh WINDOWS_SCENARIO_EXE LINUX_SCENARIO WINHOST
 set -euo pipefail
-wine_run=$1 windows_exe=$2 linux_exe=$3 winhost=$4
+windows_exe=$1 linux_exe=$2 winhost=$3
 work=$(mktemp -d /tmp/winhost-scenario-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/wine"
 # A Windows program writes its report with CR LF line ends.
-(cd "$work/wine" && "$wine_run" -- "$windows_exe") | tr -d '\r' > "$work/wine.txt"
+(cd "$work/wine" && "$WINE" "$windows_exe") | tr -d '\r' > "$work/wine.txt"
 
 machine=$work/machine
 "$winhost" create "$machine" >/dev/null

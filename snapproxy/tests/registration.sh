@@ -2,7 +2,8 @@
 # Corvale's self-registration, read back with Wine's own "reg query": /RegServer and -regserver, a
 # path with an apostrophe, /RegServer followed by another argument, /UnregServer, the type library,
 # its fallback to a .tlb file and the roll-back of a failed registration.
-# Usage (through wine-run.sh, which sets WINE and WINEPREFIX): registration.sh BIN_FOLDER
+# The 64-bit server's keys, read in the 64-bit registry view.
+# Usage (through wine-run.sh --64, which sets WINE and WINEPREFIX): registration.sh BIN_FOLDER
 set -uo pipefail
 bin=$1
 failures=0
@@ -13,7 +14,7 @@ APPID='{5e2c91d4-07a3-4b6f-9d18-c3e6a0f47b25}'
 LIBID='{4A9E6F12-B803-4C57-A1D4-E27F3C5B9086}'
 DESCRIPTION='KYSNAP.DLL 32-to-64bit Proxy Class'
 
-reg() { "$WINE" reg "$@" 2>/dev/null | tr -d '\r'; }
+reg() { "$WINE" reg "$@" /reg:64 2>/dev/null | tr -d '\r'; }
 # value KEY [NAME]: the data of a REG_SZ value (the default value without NAME), or "<missing>".
 value() {
   local out
@@ -22,7 +23,7 @@ value() {
   line=$(printf '%s\n' "$out" | grep -m1 -E '^ +[^ ].* +REG_SZ( |$)') || { echo "<missing>"; return; }
   printf '%s\n' "$line" | sed -E 's/^ +.* +REG_SZ( +|$)//'
 }
-key_exists() { "$WINE" reg query "HKCR\\$1" >/dev/null 2>&1; }
+key_exists() { "$WINE" reg query "HKCR\\$1" /reg:64 >/dev/null 2>&1; }
 expect() {  # expect WHAT ACTUAL EXPECTED
   [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
 }

@@ -4,9 +4,9 @@
 # keys and the type library's TypeLib and Interface keys), /UnregServer removes them all and keeps
 # AppID and CLSID, a command line that asks for the server ends with the class-object failure (the
 # machine has no COM), and a 32-bit machine cannot start the 64-bit program.
-# With the folder of the 64-bit Windows build (run through wine-run.sh, which sets WINE and
-# WINEPREFIX) it also registers the Windows program under wine64 and compares the keys Wine holds
-# with the machine's, naming each difference that Wine makes.
+# With the folder of the 64-bit Windows build (run through wine-run.sh --64, which sets WINE and
+# WINEPREFIX) it also registers the Windows program under wine64 and compares the keys Wine holds in
+# the 64-bit registry view with the machine's, naming each difference that Wine makes.
 # Usage: registration_machine.sh WINHOST CORVALE_EXE EXPECTED [WINDOWS_BIN_FOLDER]
 set -uo pipefail
 winhost=$1 corvale=$2 expected=$3 windows_bin=${4:-}
@@ -78,7 +78,7 @@ if [ -n "$windows_bin" ]; then
   # reg query leaves out a first key that holds no values: each key is named once more.
   for key in "${keys[@]}"; do
     echo "HKCR\\$key"
-    "$WINE" reg query "HKCR\\$key" /s 2>/dev/null
+    "$WINE" reg query "HKCR\\$key" /s /reg:64 2>/dev/null
   done | listing >"$work/wine.txt"
   # Where Wine differs from Windows, and so from the machine:
   # - Wine's GetLibAttr adds LIBFLAG_FHASDISKIMAGE (8) to the flags of a library read from a file, and
@@ -89,7 +89,7 @@ if [ -n "$windows_bin" ]; then
   diff -u "$work/wine-as-windows.txt" "$work/machine.txt" || fail "the machine's keys differ from Wine's"
   "$WINE" "$exe" /UnregServer >/dev/null 2>&1 || fail "/UnregServer under wine64"
   for key in "${keys[@]}"; do
-    "$WINE" reg query "HKCR\\$key" >/dev/null 2>&1 && fail "$key still registered under wine64"
+    "$WINE" reg query "HKCR\\$key" /reg:64 >/dev/null 2>&1 && fail "$key still registered under wine64"
   done
 fi
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs a 64-bit Windows program under wine64 for the tests.
-#   wine-run.sh --init                       make the run's prefix ($WINEPREFIX) afresh
-#   wine-run.sh [--private DIR] -- PROG ARGS  run PROG (a .exe under wine64, anything else as a
-#                                             command that finds wine64 in $WINE), with the exit code
-#                                             passed through. --private copies the run's prefix to
-#                                             DIR first, so the test has a prefix of its own.
-# Only the 64-bit loader is used: 32-bit programs cannot run on these machines.
+# Runs a Windows program under Wine for the tests, in a 64-bit prefix as on 64-bit Windows.
+#   wine-run.sh --init                            make the run's prefix ($WINEPREFIX) afresh
+#   wine-run.sh [--private DIR] --64|--32 -- PROG ARGS
+#       run PROG with the exit code passed through. --64 runs it with Wine's 64-bit loader, --32 with
+#       its 32-bit loader (WoW64: SysWOW64, the registry's Wow6432Node). A .exe must be a program of
+#       that width; anything else is a host command (a script), which finds the chosen loader in
+#       $WINE (so "$WINE reg" is the reg.exe of that width and sees that width's registry view) and
+#       both in $WINE64 and $WINE32. --private copies the run's prefix to DIR first, so the test has
+#       a prefix of its own.
 set -euo pipefail
 
 # Wine places its own memory where the kernel leaves room, and Debian's Wine has no preloader to
@@ -19,7 +21,10 @@ if [ -z "${WINE_RUN_FIXED_LAYOUT:-}" ]; then
   exec setarch -R "$0" "$@"
 fi
 
-export WINE=${WINE:-/usr/lib/wine/wine64}
+# The loaders themselves, never /usr/bin/wine: with wine32 installed that is Debian's wrapper, which
+# picks a loader of its own.
+export WINE64=/usr/lib/wine/wine64
+export WINE32=/usr/lib/wine/wine
 export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -28,12 +33,26 @@ unset DISPLAY WAYLAND_DISPLAY
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of this test run}"
 export WINEPREFIX
 
+usage() { echo "usage: wine-run.sh --init | [--private DIR] --64|--32 -- PROGRAM [ARGS...]" >&2; exit 2; }
+
 init_prefix() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
-  "$WINE" wineboot --init >/dev/null 2>&1 || true
+  "$WINE64" wineboot --init >/dev/null 2>&1 || true
   "$WINESERVER" -w
   [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-run: could not make a prefix in $WINEPREFIX" >&2; exit 1; }
+}
+
+# The width of a Windows program from its PE header's machine field: 64, 32 or nothing.
+pe_width() {
+  local header machine
+  header=$(od -An -tu4 -j60 -N4 "$1" 2>/dev/null | tr -d ' ') || return 0
+  [ -n "$header" ] || return 0
+  machine=$(od -An -tx2 -j$((header + 4)) -N2 "$1" 2>/dev/null | tr -d ' ')
+  case "$machine" in
+    8664) echo 64 ;;
+    014c) echo 32 ;;
+  esac
 }
 
 if [ "${1:-}" = "--init" ]; then
@@ -42,20 +61,39 @@ if [ "${1:-}" = "--init" ]; then
   exit 0
 fi
 
+private=
 if [ "${1:-}" = "--private" ]; then
+  [ $# -ge 2 ] || usage
   private=$2; shift 2
-  [ -f "$WINEPREFIX/system.reg" ] || init_prefix
+fi
+case "${1:-}" in
+  --64) width=64; export WINE=$WINE64 ;;
+  --32) width=32; export WINE=$WINE32 ;;
+  *) usage ;;
+esac
+shift
+[ "${1:-}" = "--" ] && shift
+[ $# -gt 0 ] || usage
+
+if [ "$width" = 32 ]; then
+  [ -x "$WINE32" ] || { echo "wine-run: Wine's 32-bit loader $WINE32 is missing (wine32:i386, scripts/install-deps.sh)" >&2; exit 1; }
+fi
+[ -f "$WINEPREFIX/system.reg" ] || init_prefix
+if [ "$width" = 32 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
+  echo "wine-run: the prefix $WINEPREFIX has no SysWOW64 (made before wine32 was installed?): make it afresh with --init" >&2
+  exit 1
+fi
+if [ -n "$private" ]; then
   rm -rf "$private"
   cp -a "$WINEPREFIX" "$private"
   export WINEPREFIX=$private
 fi
 
-[ "${1:-}" = "--" ] && shift
-[ $# -gt 0 ] || { echo "usage: wine-run.sh --init | [--private DIR] -- PROGRAM [ARGS...]" >&2; exit 2; }
-[ -f "$WINEPREFIX/system.reg" ] || init_prefix
-
 program=$1; shift
 case "$program" in
-  *.exe|*.EXE) exec "$WINE" "$program" "$@" ;;
+  *.exe|*.EXE)
+    actual=$(pe_width "$program")
+    [ "$actual" = "$width" ] || { echo "wine-run: $program is not a ${width}-bit Windows program (${actual:-no PE header})" >&2; exit 2; }
+    exec "$WINE" "$program" "$@" ;;
   *) exec "$program" "$@" ;;
 esac

@@ -225,7 +225,7 @@ TEST(InstallUnderWine, SameRegistryValuesAndFilesAsTheSimulatedMachine)
 {
     WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
     const WindowsPrograms programs;
-    WineMachine wine(programs.Folder());
+    WineMachine wine(programs.Folder(), 64);
     const std::set<std::string> onSimulated = InstallAndDescribe(simulated, "32");
     const std::set<std::string> onWine = InstallAndDescribe(wine, "64");
 
@@ -314,7 +314,7 @@ TEST(UninstallUnderWine, LeavesTheSameRegistryAsTheSimulatedMachine)
 {
     WinhostMachine simulated(MachineSettings{"6.1", "x64", "en-US"});
     const WindowsPrograms programs;
-    WineMachine wine(programs.Folder());
+    WineMachine wine(programs.Folder(), 64);
     // The installed uninstaller of Windows builds is the engine's console program; the simulated machine's
     // is the Qt wizard, which does not read its command line, so the console program takes its place.
     const std::set<std::string> onSimulated = InstallUninstallAndDescribe(simulated, "32", [&](const std::string& target) {

@@ -27,7 +27,7 @@ public:
 };
 
 // The backend named by the environment: ENGINE_BACKEND=wine (with WINE_TEMPLATE_PREFIX, the test run's
-// prefix, and ENGINE_BIN, the 64-bit Windows programs) or winhost (with WINHOST, the tool, and
+// prefix, ENGINE_BIN, the Windows programs, and ENGINE_WINE_BITS, their width: 64 or 32) or winhost (with WINHOST, the tool, and
 // ENGINE_BIN, the Linux build's programs).
 std::unique_ptr<Machine> NewMachine();
 std::unique_ptr<Machine> NewWineMachine();

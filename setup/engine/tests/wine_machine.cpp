@@ -7,21 +7,25 @@
 
 namespace {
 
-const char* const WineLoader = "/usr/lib/wine/wine64";
+// The loaders themselves, as wine-run.sh names them (not Debian's wrapper /usr/bin/wine).
+const char* const WineLoader64 = "/usr/lib/wine/wine64";
+const char* const WineLoader32 = "/usr/lib/wine/wine";
 const char* const WineServer = "/usr/lib/wine/wineserver";
 
 // A Wine program with the address space layout fixed, as wine-run.sh runs them (the reason is
 // there); the programs it starts inherit the setting.
-std::vector<std::string> WineCommand(std::vector<std::string> args)
+std::vector<std::string> WineCommand(const char* loader, std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"setarch", "-R", WineLoader});
+    args.insert(args.begin(), {"setarch", "-R", loader});
     return args;
 }
 
 }  // namespace
 
-WineMachine::WineMachine(const std::string& Bin) : bin(Bin)
+WineMachine::WineMachine(const std::string& Bin, int Bits) : bin(Bin)
 {
+    if (Bits != 64 && Bits != 32) throw std::runtime_error("a wine machine runs 64-bit or 32-bit programs");
+    loader = Bits == 64 ? WineLoader64 : WineLoader32;
     char pattern[] = "/tmp/engine-wine-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     dir = pattern;
@@ -57,14 +61,14 @@ WineMachine::~WineMachine()
 
 RunResult WineMachine::Run(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = WineCommand({bin + "/" + program + ".exe"});
+    std::vector<std::string> argv = WineCommand(loader, {bin + "/" + program + ".exe"});
     argv.insert(argv.end(), args.begin(), args.end());
     return RunHost(argv, WineEnv());
 }
 
 RunResult WineMachine::RunPath(const std::string& windowsPath, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = WineCommand({windowsPath});
+    std::vector<std::string> argv = WineCommand(loader, {windowsPath});
     argv.insert(argv.end(), args.begin(), args.end());
     return RunHost(argv, WineEnv());
 }
@@ -80,10 +84,11 @@ std::string WineMachine::HostPath(const std::string& windowsPath) const
 }
 
 // wineboot -r carries out the pending renames and run-once commands; then the session ends (the
-// server would otherwise linger for its 600 s) and the next one begins.
+// server would otherwise linger for its 600 s) and the next one begins. The restart is the system's,
+// so it runs the 64-bit wineboot whatever the machine's programs are.
 void WineMachine::Restart()
 {
-    RunHost(WineCommand({"wineboot", "-r"}), WineEnv());
+    RunHost(WineCommand(WineLoader64, {"wineboot", "-r"}), WineEnv());
     EndSession();
     StartSession();
 }
@@ -96,5 +101,5 @@ std::vector<std::string> WineMachine::WineEnv() const
 
 std::unique_ptr<Machine> NewWineMachine()
 {
-    return std::make_unique<WineMachine>(RequiredEnv("ENGINE_BIN"));
+    return std::make_unique<WineMachine>(RequiredEnv("ENGINE_BIN"), std::stoi(RequiredEnv("ENGINE_WINE_BITS")));
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Machines under wine64: each a prefix of its own, made from the test run's prefix (WINE_TEMPLATE_PREFIX)
-// by hard links (the registry files, which wine rewrites, are copied), and removed with its wine
-// server afterwards. Programs are the 64-bit Windows build's.
+// Machines under Wine, 64-bit Windows: each a prefix of its own, made from the test run's prefix
+// (WINE_TEMPLATE_PREFIX) by hard links (the registry files, which wine rewrites, are copied), and
+// removed with its wine server afterwards. The programs of a machine are those of one Windows build,
+// run with Wine's loader of that width: the 64-bit loader for the 64-bit build, the 32-bit loader
+// (WoW64: SysWOW64, the registry's 32-bit view) for the 32-bit build.
 #include <string>
 #include <vector>
 
@@ -9,8 +11,8 @@
 
 class WineMachine : public Machine {
   public:
-    // Bin: the folder of the Windows programs.
-    explicit WineMachine(const std::string& Bin);
+    // Bin: the folder of the Windows programs; Bits: their width, 64 or 32.
+    WineMachine(const std::string& Bin, int Bits);
     ~WineMachine() override;
 
     RunResult Run(const std::string& program, const std::vector<std::string>& args) override;
@@ -26,6 +28,7 @@ class WineMachine : public Machine {
     std::vector<std::string> WineEnv() const;
 
     std::string bin;
+    const char* loader;
     std::string dir;
     std::string prefix;
 };

@@ -2,7 +2,8 @@
 # kyimgmnt.dll of the 64-bit Windows build under Wine's regsvr32, as the MOUNT step runs it: the
 # library loads, registers and unregisters, journalling each in %SystemRoot%\payloads.log; a missing
 # library fails.
-# Usage (through wine-run.sh, which sets WINE and WINEPREFIX): regsvr32_wine.sh PAYLOADS_FOLDER
+# Usage (through wine-run.sh --64, which sets WINE to the 64-bit loader, whose regsvr32 is the 64-bit
+# one, and WINEPREFIX): regsvr32_wine.sh PAYLOADS_FOLDER
 set -uo pipefail
 payloads=$1
 failures=0
