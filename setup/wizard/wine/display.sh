@@ -32,12 +32,14 @@ display_run() {
   wizard_pid=$!
 }
 
-# The id of the wizard's window once it is shown (up to 60 s).
+# The id of the wizard's window once it is shown (up to 60 s): the window of the Uninstall program
+# (its class, whatever the language of its title) other than Wine's input method window.
 display_window() {
   local i id
   for i in $(seq 600); do
-    id=$(xdotool search --name '^Ombrevaltine Maintenance Wizard$' 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    for id in $(xdotool search --class '^uninstall(\.exe)?$' 2>/dev/null); do
+      case "$(xdotool getwindowname "$id" 2>/dev/null)" in '' | 'Default IME') ;; *) echo "$id"; return 0 ;; esac
+    done
     sleep 0.1
   done
   echo "display: the wizard's window did not appear" >&2
@@ -46,6 +48,14 @@ display_window() {
 
 # A checksum of the screen as it is now.
 display_sum() { cksum <"$display_dir/Xvfb_screen0" | cut -d' ' -f1; }
+
+# A checksum of the top HEIGHT rows of the window WINDOW (its title bar and the page's header).
+display_top_sum() {
+  local x y w h
+  read -r x y w h < <(display_geometry "$1")
+  xwdtopnm "$display_dir/Xvfb_screen0" 2>/dev/null | pamcut -left "$x" -top "$y" -width "$w" -height "$2" | cksum |
+    cut -d' ' -f1
+}
 
 # Waits until the screen differs from BEFORE (a display_sum) and then stays the same for half a
 # second: the next page is drawn. Fails after TIMEOUT seconds (default 30).
@@ -67,12 +77,29 @@ display_settle() {
   return 1
 }
 
+# The window's place on the screen: "x y width height", frame included.
+display_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# Makes WINDOW the one that gets the keys: the X focus alone is not enough once the engine's hidden
+# programs have come and gone, as Wine's virtual desktop gives its keys to its own active window. A
+# click on the title bar activates it, as a user would, without touching what the page shows.
+display_activate() {
+  local x y w h
+  read -r x y w h < <(display_geometry "$1")
+  xdotool windowfocus "$1" 2>/dev/null || true
+  xdotool mousemove $((x + w / 2)) $((y + 8)) click 1 mousemove 1023 767
+  sleep 0.3
+}
+
 # Types KEYS (xdotool key names) into the window WINDOW and waits for the screen to settle.
 display_keys() {
   local window=$1 before
   shift
+  display_activate "$window"
   before=$(display_sum)
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   xdotool key --delay 80 "$@"
   display_settle "$before" "${display_timeout:-30}"
 }
@@ -83,10 +110,31 @@ display_shot() {
   # The pointer is drawn into the screen: out of the picture's way, in the screen's corner.
   xdotool mousemove 1023 767
   sleep 0.2
-  read -r x y w h < <(xwininfo -id "$window" | awk '
-    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+  read -r x y w h < <(display_geometry "$window")
   xwdtopnm "$display_dir/Xvfb_screen0" 2>/dev/null | pamcut -left "$x" -top "$y" -width "$w" -height "$h" |
     pnmtopng >"$out.part"
   mv "$out.part" "$out"
+}
+
+# True while the window WINDOW exists.
+display_shown() { xwininfo -id "$1" >/dev/null 2>&1; }
+
+# Wine draws the window's title bar with its own Tahoma, which has no CJK glyphs; Windows links its UI
+# fonts to a CJK font for them. The prefix gets the same link, to the Noto CJK font of the host.
+display_link_cjk_font() {
+  "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+    /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f /reg:64 >/dev/null
+}
+
+# A work folder for the script in $work, and the script's end, however it ends: the prefix's
+# programs, the display and the folder go.
+display_session() {
+  work=$(mktemp -d)
+  trap display_session_end EXIT
+  trap 'exit 1' INT TERM
+}
+display_session_end() {
+  "$WINESERVER" -k 2>/dev/null || true
+  display_stop
+  rm -rf "$work"
 }

@@ -7,15 +7,9 @@ program=$(realpath "${1:?usage: first-page.sh UNINSTALL.EXE PICTURE.png}")
 picture=${2:?usage: first-page.sh UNINSTALL.EXE PICTURE.png}
 source "$(dirname "$0")/display.sh"
 
-work=$(mktemp -d)
-finish() {
-  "$WINESERVER" -k 2>/dev/null || true
-  display_stop
-  rm -rf "$work"
-}
-trap finish EXIT
-
+display_session
 display_start "$work"
+display_link_cjk_font
 display_run "Z:${program//\//\\}"
 window=$(display_window)
 display_settle "" 60

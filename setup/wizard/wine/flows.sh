@@ -19,13 +19,7 @@ uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Marlowen
 target='Program Files (x86)/Ombrevaltine/Marlowen'
 services=(MarlowenSvc TIDEWRIT Lumenfall qrvvsm kymount)
 
-work=$(mktemp -d)
-finish() {
-  "$WINESERVER" -k 2>/dev/null || true
-  display_stop
-  rm -rf "$work"
-}
-trap finish EXIT
+display_session
 rm -rf "$out"
 mkdir -p "$out"
 failed=0
@@ -62,7 +56,8 @@ entry_lines() { tr -d '\r' | sed -n 's/^    \([^ ].*\)    \(REG_[A-Z_]*\)    \(.
 file_lines() { [ -d "$1" ] && (cd "$1" && find . -mindepth 1 | sed 's|^\./|file |' | tr '[:upper:]' '[:lower:]'); true; }
 
 describe_simulated() {
-  "$winhost" reg "$machine" query "$uninstall_key" --32 2>/dev/null | entry_lines
+  # After an Uninstall the entry is gone.
+  "$winhost" reg "$machine" query "$uninstall_key" --32 2>/dev/null | entry_lines || true
   file_lines "$machine/drives/c/$target"
   for service in "${services[@]}"; do
     "$winhost" reg "$machine" query "HKLM\\SYSTEM\\CurrentControlSet\\Services\\$service" >/dev/null 2>&1 &&
@@ -72,7 +67,7 @@ describe_simulated() {
 }
 
 describe_wine() {
-  "$WINE" reg query "$uninstall_key" /reg:32 2>/dev/null | entry_lines
+  "$WINE" reg query "$uninstall_key" /reg:32 2>/dev/null | entry_lines || true
   file_lines "$drive/$target"
   for service in "${services[@]}"; do
     "$WINE" reg query "HKLM\\SYSTEM\\CurrentControlSet\\Services\\$service" >/dev/null 2>&1 && echo "service $service"
@@ -117,18 +112,41 @@ run_simulated() {
   printf '%s\n' "$@" wait-page\ 5 later finish >"$work/robot-$flow.txt"
   if ! "$winhost" run "$machine" -- "$work/robot/Uninstall" -platform offscreen \
       -plugin "WizardRobot:$work/robot-$flow.txt" >"$work/sim-$flow.out" 2>&1; then
-    echo "$flow on the simulated machine failed:"; cat "$work/sim-$flow.out"; failed=1
+    echo "$flow on the simulated machine failed:"; cat "$work/sim-$flow.out"; touch "$work/sim-failed"
   fi
-  grep -h '^error ' "$work/robot-$flow.txt.out" && failed=1
+  grep -h '^error ' "$work/robot-$flow.txt.out" && touch "$work/sim-failed"
+  # Wine carries out what waits for the restart (the moves of files in use, the uninstaller's own
+  # deletion) when its next session starts, which the description's first command does; the
+  # simulated machine is restarted to the same point.
+  # Its exit code tells of boot steps that did not go through (a service that does not start); what it
+  # says is shown, the description that follows is what counts.
+  "$winhost" restart "$machine" >"$work/restart-$flow.out" 2>&1 ||
+    { echo "$flow: winhost restart ended with $?:"; sed 's/^/    /' "$work/restart-$flow.out"; }
   describe_simulated | sort -u >"$work/sim-$flow.txt"
 }
 
 # Under Wine: each group of keys leads to the next page up to the summary, whose "Next" (Alt+N) starts
-# the engine; every page's picture is kept. The conclusion page is the first picture after that which
-# stays the same for 3 s, and its keys ("No, I will restart my computer later", Finish) close the
-# window; on the progress page they do nothing, so a slow step only means another round.
+# the engine; every page's picture is kept. The progress page's busy bar moves while the engine runs,
+# and may look alike at two moments, so the conclusion page is told by its top (the banner instead of
+# the progress page's header) once that stays the same for a second. Its keys ("No, I will restart my
+# computer later", then Finish) close the window.
+# The top of the window WINDOW once it differs from FROM and then stays the same for a second (up to
+# TIMEOUT seconds): the next page.
+next_top() {
+  local window=$1 from=$2 timeout=$3 start=$SECONDS top
+  while [ $((SECONDS - start)) -lt "$timeout" ]; do
+    sleep 1
+    top=$(display_top_sum "$window" 140)
+    [ "$top" != "$from" ] || continue
+    sleep 1
+    [ "$(display_top_sum "$window" 140)" = "$top" ] && { echo "$top"; return 0; }
+  done
+  echo "the page did not change within $timeout s" >&2
+  echo "$from"
+}
+
 run_wine() {
-  local flow=$1 page=0 window i before
+  local flow=$1 page=0 window i top
   shift
   display_run 'C:\Wizard\Uninstall.exe'
   window=$(display_window)
@@ -140,20 +158,21 @@ run_wine() {
     page=$((page + 1))
     display_shot "$window" "$out/$flow-$page.png"
   done
-  xdotool windowfocus "$window" key alt+n
-  sleep 1
+  top=$(display_top_sum "$window" 140)
+  display_activate "$window"
+  xdotool key alt+n
+  top=$(next_top "$window" "$top" 60)
   display_shot "$window" "$out/$flow-progress.png"
-  # Up to 15 minutes: a Repair, which stops and starts every service, takes two under Wine.
-  for i in $(seq 300); do
-    before=$(display_sum)
-    sleep 3
-    [ "$(display_sum)" = "$before" ] || continue
-    display_shot "$window" "$out/$flow-conclusion.png"
-    xdotool windowfocus "$window" key --delay 200 alt+n alt+f 2>/dev/null || true
-    sleep 2
-    xdotool search --name '^Ombrevaltine Maintenance Wizard$' >/dev/null 2>&1 || break
+  # Up to 15 minutes: a Repair, which stops and starts every service, takes minutes under Wine.
+  next_top "$window" "$top" 900 >/dev/null
+  display_shot "$window" "$out/$flow-conclusion.png"
+  for i in 1 2 3; do
+    display_activate "$window"
+    xdotool key --delay 300 alt+n alt+f
+    for _ in $(seq 20); do display_shown "$window" && sleep 0.5; done
+    display_shown "$window" || break
   done
-  if xdotool search --name '^Ombrevaltine Maintenance Wizard$' >/dev/null 2>&1; then
+  if display_shown "$window"; then
     echo "$flow under Wine: the wizard did not finish; the whole screen: $out/$flow-screen.png"
     xwdtopnm "$display_dir/Xvfb_screen0" 2>/dev/null | pnmtopng >"$out/$flow-screen.png"
     failed=1
@@ -162,19 +181,38 @@ run_wine() {
   describe_wine | sort -u >"$work/wine-$flow.txt"
 }
 
+# The simulated machine's flows run meanwhile, in the background.
+(
+  run_simulated modify "choose Modify" next "uncheck Console" "check Diagnostic" next accept next next
+  run_simulated repair "choose Repair" next next
+  run_simulated uninstall "choose Uninstall" next next
+) >"$work/simulated.out" 2>&1 &
+simulated=$!
+
 display_start "$work/display"
-
-run_simulated modify "choose Modify" next "uncheck Console" "check Diagnostic" next accept next next
+display_link_cjk_font
 run_wine modify "alt+m alt+n" "Home space End space" "alt+n" "alt+a" "alt+n"
-compare modify
-
-run_simulated repair "choose Repair" next next
 run_wine repair "alt+r alt+n"
-compare repair
-
-run_simulated uninstall "choose Uninstall" next next
 run_wine uninstall "alt+u alt+n"
-compare uninstall
+
+wait "$simulated" || true
+cat "$work/simulated.out"
+[ -e "$work/sim-failed" ] && failed=1
+for flow in modify repair uninstall; do compare "$flow"; done
+
+# What each flow must have done, so that two machines on which nothing happened do not pass.
+expect() {
+  local flow=$1 want=$2 regex=$3
+  if grep -Eq -- "$regex" "$work/wine-$flow.txt"; then have=yes; else have=no; fi
+  [ "$have" = "$want" ] || { echo "$flow under Wine: expected $([ "$want" = yes ] || echo "no ")line like $regex"; failed=1; }
+}
+expect modify yes "^entry InstallString REG_SZ .*'OMIT=Console'"
+expect modify yes "^entry InstallString REG_SZ .*'ADD=DIAGNOSTICS'"
+expect modify yes '^file supportonly/mwdiagnostic\.cmd$'
+expect repair yes '^entry InstallString '
+expect repair yes '^service MarlowenSvc$'
+expect uninstall no '^entry '
+expect uninstall no '^service '
 
 for flow in modify repair uninstall; do cp "$work/sim-$flow.txt" "$out/simulated-$flow.txt"; cp "$work/wine-$flow.txt" "$out/wine-$flow.txt"; done
 echo "pictures of the pages under Wine and both machines' descriptions: $out"
