@@ -17,6 +17,7 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+trap 'exit 1' INT TERM
 
 # Linux: a machine without the product, so that both pages show what a machine without it shows.
 "$build/platform/tools/winhost" create "$work/machine" >/dev/null
