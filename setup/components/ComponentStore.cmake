@@ -20,9 +20,9 @@ set(_store_dir ${CMAKE_BINARY_DIR}/components)
 
 find_program(SEVEN_ZIP 7zz REQUIRED)
 
-# Built files by component: "<relative path>|<target or absolute file>". On Linux the 64-bit copies of the stand-ins
-# are separate targets (payload.<name>.x64, carrying the machine's 64-bit mark); a Windows build makes
-# its own architecture only and packs that build in both the x86 and the x64 folders.
+# Built files by component: "<relative path>|<target or absolute file>". On Linux the 64-bit copies of
+# the stand-ins are separate targets (payload.<name>.x64, carrying the machine's 64-bit mark); a Windows
+# build makes its own architecture only and packs that build in both the x86 and the x64 folders.
 if(WIN32)
   set(_x64 "")
 else()
