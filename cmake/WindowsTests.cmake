@@ -31,11 +31,13 @@ if(WINDOWS_TESTS)
       set(_dir ${WIN64_DIR})
       set(_after)
     else()
+      # The 32-bit store packs Corvale.exe and kysnap64.dll of the 64-bit build.
       set(_target win32_cross)
       set(_dir ${WIN32_DIR})
       set(_after DEPENDS win64)
     endif()
     ExternalProject_Add(${_target}
+      ${_after}
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${_dir}
       CMAKE_GENERATOR Ninja

@@ -4,7 +4,8 @@
 # services, the file types, the start-menu entries and the log), then makes a UDF image of a sample
 # tree with udfimage and burns it onto a DVD+R in an emulated recorder, shows what udfinfo reads in
 # the image and on the exported disc, draws every page of the maintenance wizard in its 11 languages,
-# and at the end uninstalls the demo installation and shows what waits for the machine's restart.
+# shows the Windows Uninstall.exe's first page under Wine beside the Linux one, and at the end
+# uninstalls the demo installation and shows what waits for the machine's restart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -79,6 +80,10 @@ udfinfo "$build/sample-dvd.iso"
 echo
 echo "the maintenance wizard, every page, one contact sheet per language:"
 PRESET=linux-release bash scripts/render-wizard-pages.sh 2>/dev/null
+# The Windows program: Uninstall.exe (the 32-bit build with the static Qt 5) under Wine, its first page
+# beside the Linux one.
+echo
+PRESET=linux-release bash scripts/wizard-first-pages.sh
 
 # The removal, as the wizard runs it: the installed uninstaller TargetDir\Uninstall.exe. The wizard's
 # program does not read its command line, so the engine's console program stands in for it there.

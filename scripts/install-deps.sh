@@ -21,7 +21,25 @@ packages=(
   poppler-utils  # pdftotext: the wizard's licence page test reads back what it printed
   xvfb x11-utils  # an X server and xwininfo: the wizard shown on a display through winhost run
   qemu-system-x86 linux-image-amd64 busybox-static cpio kmod  # the Linux guest of tests/guest
+  dpkg-dev  # apt-get source unpacks the Qt source package that scripts/build-windows-qt.sh builds
+  xdotool netpbm  # Uninstall.exe under Wine: keys typed into its window, the display's pictures as PNG
 )
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# The Windows Qt is built from Debian's source package: the deb-src suites must be enabled beside
+# the binary ones (deb822 sources get the type added, a one-line list a deb-src twin of each line).
+if ! grep -rqs '^[[:space:]]*\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "enabling the deb-src suites of apt" >&2
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && $SUDO sed -i 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb deb-src/' "$f"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list | $SUDO tee -a /etc/apt/sources.list >/dev/null
+  fi
+  $SUDO apt-get update -qq
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,8 +49,6 @@ done
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "installing: ${missing[*]}" >&2
 # wine32 is a package of the i386 architecture, which apt knows only once dpkg has it.
 dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386

@@ -20,9 +20,9 @@ set(_store_dir ${CMAKE_BINARY_DIR}/components)
 
 find_program(SEVEN_ZIP 7zz REQUIRED)
 
-# Built files by component: "<relative path>|<target>". On Linux the 64-bit copies of the stand-ins
-# are separate targets (payload.<name>.x64, carrying the machine's 64-bit mark); a Windows build makes
-# its own architecture only and packs that build in both the x86 and the x64 folders.
+# Built files by component: "<relative path>|<target or absolute file>". On Linux the 64-bit copies of
+# the stand-ins are separate targets (payload.<name>.x64, carrying the machine's 64-bit mark); a Windows
+# build makes its own architecture only and packs that build in both the x86 and the x64 folders.
 if(WIN32)
   set(_x64 "")
 else()
@@ -63,10 +63,11 @@ set(_built_SNAPSHOT "x86/qrvinst.exe|payload.qrvinst" "x64/qrvinst.exe|${_x64_qr
 set(_built_TIDEWRIT "x86/Tidewrit.exe|payload.Tidewrit" "x64/Tidewrit.exe|${_x64_Tidewrit}")
 set(_built_LUMENFALL "Lumenfall.exe|payload.Lumenfall" "vcredist_x86.exe|payload.vcredist_x86")
 set(_built_PELLUCID "Tamberlin.dll|Tamberlin")
-if(WIN32)
-  set(_built_UNINSTALL "Uninstall.exe|setup-engine-installed")
-else()
+if(WIZARD_QT)
   set(_built_UNINSTALL "Uninstall.exe|Uninstall-installed")
+else()
+  # A build without the wizard (64-bit Windows) holds the engine's console driver in its place.
+  set(_built_UNINSTALL "Uninstall.exe|setup-engine-installed")
 endif()
 
 set(_store_ids AGENT CONSOLE DEFAULT DIAGNOSTICS DOCS HOLLOWMERE LUMENFALL MOUNT PELLUCID SNAPSHOT TIDEWRIT UNINSTALL)
@@ -88,6 +89,7 @@ foreach(id IN LISTS _store_ids)
     math(EXPR at "${at} + 1")
     string(SUBSTRING "${entry}" ${at} -1 target)
     if(IS_ABSOLUTE "${target}")
+      # A file of another build: a dependency by its path.
       string(APPEND _manifest "${relative}|${target}\n")
     else()
       string(APPEND _manifest "${relative}|$<TARGET_FILE:${target}>\n")

@@ -34,7 +34,13 @@ QFont fontForLanguage(const QFont &base, const QString &locale)
 {
     const QFontDatabase::WritingSystem system = writingSystemOf(QLocale(locale).script());
     // The family the base font resolves to ("Sans Serif" is an alias), and what it covers.
-    if (QFontDatabase::writingSystems(QFontInfo(base).family()).contains(system))
+    const QString resolved = QFontInfo(base).family();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QList<QFontDatabase::WritingSystem> covered = QFontDatabase::writingSystems(resolved);
+#else
+    const QList<QFontDatabase::WritingSystem> covered = QFontDatabase().writingSystems(resolved);
+#endif
+    if (covered.contains(system))
         return base;
     const QString family = QRawFont::fromFont(base, system).familyName();
     if (family.isEmpty())

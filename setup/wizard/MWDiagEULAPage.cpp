@@ -63,7 +63,8 @@ void MWDiagEULAPage::initializePage()
         return;  // the view keeps what it holds
     // The agreement is 8-bit text in the Windows-1252 code page, whatever the system's encoding.
     const utf16::String text = utf16::FromCp1252(file.readAll().toStdString());
-    textView->setText(QString::fromUtf16(text.data(), qsizetype(text.size())));
+    // WCHAR is wchar_t on Windows and char16_t elsewhere; both are UTF-16 units.
+    textView->setText(QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), qsizetype(text.size())));
 }
 
 void MWDiagEULAPage::setVisible(bool visible)

@@ -106,7 +106,7 @@ OperationPlan planOperation(const QString &operation, bool windows2000)
 {
     OperationPlan plan;
     if (operation == QLatin1String("Uninstall")) {
-        plan.engineArgs = {QStringLiteral("QRV-Marlowen-Setup.exe"), QStringLiteral("Uninstall")};
+        plan.engineArgs = QStringList{QStringLiteral("QRV-Marlowen-Setup.exe"), QStringLiteral("Uninstall")};
         return plan;
     }
     if (!isUsableStoredLine()) {

@@ -8,6 +8,7 @@
 #include "ProgressPage.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QPixmap>
 
 UninstallWizard::UninstallWizard(QWidget *parent)
@@ -26,7 +27,7 @@ UninstallWizard::UninstallWizard(QWidget *parent)
     setOption(QWizard::DisabledBackButtonOnLastPage, true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setPixmap(QWizard::LogoPixmap, QPixmap(QStringLiteral(":/images/logo.png")));
-    setWindowIcon(QPixmap(QStringLiteral(":/images/icon.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
 }
 
 void UninstallWizard::retranslate()
