@@ -1,6 +1,6 @@
 #pragma once
 // File handles over host descriptors, for the parts of the host layer that make handles of their own
-// (standard handles, pipes).
+// (standard handles, pipes), and the open of a file that a scan of its folder has just seen.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,8 +23,8 @@ std::shared_ptr<KernelObject> InheritedFile(const std::string& record);
 // Opens an existing file as CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
 // FILE_FLAG_NO_BUFFERING, nullptr) does, for a caller that has just seen it as a regular file of
 // `seenSize` bytes (a scan of its folder): a small file is not looked at again at the open. Its reads
-// then find out whether it still is what was seen: one that has another size, or is no file, fails
-// them with ERROR_FILE_INVALID.
+// then find out whether it still is what was seen: one that has another size fails them with
+// ERROR_FILE_INVALID, one that is no file (a folder now) with the read's own error.
 HANDLE OpenSeenFileForReading(LPCWSTR name, std::uint64_t seenSize);
 
 }  // namespace winhost

@@ -323,7 +323,8 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD length, LPDWORD bytesRe
     total += static_cast<DWORD>(n);
     if (!confirmed) {
       const off_t at = offset + total;
-      if (at > stableEnd || (n == 0 && at < stableEnd)) {
+      // Bytes past the end that was seen, or an end before it.
+      if ((n > 0 && at > stableEnd) || (n == 0 && at < stableEnd)) {
         if (bytesRead) *bytesRead = total;
         return Fail(ERROR_FILE_INVALID);
       }
