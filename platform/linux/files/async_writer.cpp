@@ -24,17 +24,22 @@ constexpr off_t kReserveStep = 32 << 20;
 }  // namespace
 
 AsyncWriter::AsyncWriter(DirectFile& file, Outcome outcome)
-    : file_(file), outcome_(outcome), ring_(kRing), aio_(kDepth), slots_(kDepth) {}
+    : file_(file), outcome_(outcome), ring_(kRing), aio_(kDepth), slots_(kDepth) {
+  struct stat st;
+  if (fstat(file_.fd(), &st) == 0 && st.st_blksize > blockSize_)
+    blockSize_ = std::min<off_t>(st.st_blksize, kPiece);
+}
 
 AsyncWriter::~AsyncWriter() {
   Drain();
 }
 
-bool AsyncWriter::Overlaps(off_t offset, std::size_t length) const {
+bool AsyncWriter::SharesABlockInFlight(off_t offset, std::size_t length) const {
+  const off_t first = offset / blockSize_, last = (offset + static_cast<off_t>(length) - 1) / blockSize_;
   for (unsigned i = 0; i < count_; ++i) {
     const Slot& slot = slots_[(head_ + i) % kDepth];
-    if (slot.inFlight && offset < slot.offset + static_cast<off_t>(slot.length) &&
-        slot.offset < offset + static_cast<off_t>(length))
+    if (slot.inFlight && first <= (slot.offset + static_cast<off_t>(slot.length) - 1) / blockSize_ &&
+        slot.offset / blockSize_ <= last)
       return true;
   }
   return false;
@@ -68,8 +73,12 @@ DWORD AsyncWriter::Reserve(off_t offset, DWORD length) {
 DWORD AsyncWriter::Write(off_t offset, const void* data, DWORD length) {
   Reap(false);
   if (error_ != ERROR_SUCCESS) return error_;
-  // A write over data still in flight must land after it.
-  if (Overlaps(offset, length) && Drain() != ERROR_SUCCESS) return error_;
+  // A write over data still in flight must land after it. So must one that only shares a file
+  // system block with it: a direct write into part of a block that is not yet written may have the
+  // file system zero the rest of that block, and a neighbour's bytes there, landed or not, are lost.
+  // The size is set below only after that wait, as lengthening the file touches its last block too.
+  while (SharesABlockInFlight(offset, length)) Reap(true);
+  if (error_ != ERROR_SUCCESS) return error_;
   if (const DWORD error = Reserve(offset, length)) return error;
   // The file is as long as the data submitted, so no transfer extends it: the kernel runs each
   // without waiting for it, and after a crash the size never runs ahead of what was submitted.
@@ -84,12 +93,23 @@ DWORD AsyncWriter::Write(off_t offset, const void* data, DWORD length) {
     size_ = end;
   }
   const auto* in = static_cast<const char*>(data);
-  for (std::size_t done = 0; done < length;) {
-    const std::size_t piece = std::min<std::size_t>(length - done, kPiece);
-    if (const DWORD error = Submit(offset + static_cast<off_t>(done), in + done, piece)) return error;
-    done += piece;
+  for (off_t at = offset; at < end;) {
+    const off_t next = PieceEnd(at, end);
+    if (const DWORD error = Submit(at, in + (at - offset), static_cast<std::size_t>(next - at))) return error;
+    at = next;
   }
   return ERROR_SUCCESS;
+}
+
+off_t AsyncWriter::PieceEnd(off_t at, off_t end) const {
+  // Whole multiples of kPiece are block boundaries too, so that no two pieces share a block.
+  const off_t piece = static_cast<off_t>(kPiece);
+  const off_t next = std::min(end, (at / piece + 1) * piece);
+  // The parts of blocks at either end go alone, so that the next write, which waits for the one
+  // that shares its first block, waits for one small piece and not for all the bytes before it.
+  if (at % blockSize_ != 0) return std::min(next, (at / blockSize_ + 1) * blockSize_);
+  const off_t lastWhole = next / blockSize_ * blockSize_;
+  return lastWhole > at ? lastWhole : next;
 }
 
 std::size_t AsyncWriter::Place(std::size_t length) {
