@@ -1,4 +1,4 @@
-// Unbuffered handles that stream: writes handed to the kernel (order, writes that share a block, late
+// Unbuffered handles that stream: writes handed to the kernel (order, sectors of one block, late
 // failures, a full disk, exit without a close, a killed writer) and read-ahead (contents and positions at
 // every length, files that others may write).
 #include <gtest/gtest.h>
@@ -136,9 +136,10 @@ TEST_F(UnbufferedStreamTest, QueuedWritesLandInOrder) {
   }
 }
 
-TEST_F(UnbufferedStreamTest, WritesSharingABlockKeepEachOthersBytes) {
-  // Writes of one sector each: every one shares a file system block with the writes on either side.
-  // Several streams at once keep the disk and the kernel's completions busy, as a loaded system does.
+TEST_F(UnbufferedStreamTest, SectorWritesKeepTheBytesBeforeThem) {
+  // Writes of one sector each: every one lengthens the file inside a file system block whose other
+  // sectors were written by the calls just before. Several streams at once keep the disk and the
+  // kernel's completions busy, as a loaded system does.
   constexpr int kStreams = 8;
   constexpr std::uint64_t kSize = 1 << 20;
   std::vector<std::thread> writers;

@@ -26,21 +26,17 @@ constexpr off_t kReserveStep = 32 << 20;
 AsyncWriter::AsyncWriter(DirectFile& file, Outcome outcome)
     : file_(file), outcome_(outcome), ring_(kRing), aio_(kDepth), slots_(kDepth) {
   struct stat st;
-  if (fstat(file_.fd(), &st) == 0 && st.st_blksize > blockSize_)
-    blockSize_ = std::min<off_t>(st.st_blksize, kPiece);
+  if (fstat(file_.fd(), &st) == 0 && st.st_blksize > blockSize_) blockSize_ = st.st_blksize;
 }
 
 AsyncWriter::~AsyncWriter() {
   Drain();
 }
 
-bool AsyncWriter::SharesABlockInFlight(off_t offset, std::size_t length) const {
-  const off_t first = offset / blockSize_, last = (offset + static_cast<off_t>(length) - 1) / blockSize_;
+bool AsyncWriter::InFlight(off_t from, off_t to) const {
   for (unsigned i = 0; i < count_; ++i) {
     const Slot& slot = slots_[(head_ + i) % kDepth];
-    if (slot.inFlight && first <= (slot.offset + static_cast<off_t>(slot.length) - 1) / blockSize_ &&
-        slot.offset / blockSize_ <= last)
-      return true;
+    if (slot.inFlight && from < slot.offset + static_cast<off_t>(slot.length) && slot.offset < to) return true;
   }
   return false;
 }
@@ -73,21 +69,25 @@ DWORD AsyncWriter::Reserve(off_t offset, DWORD length) {
 DWORD AsyncWriter::Write(off_t offset, const void* data, DWORD length) {
   Reap(false);
   if (error_ != ERROR_SUCCESS) return error_;
-  // A write over data still in flight must land after it. So must one that only shares a file
-  // system block with it: a direct write into part of a block that is not yet written may have the
-  // file system zero the rest of that block, and a neighbour's bytes there, landed or not, are lost.
-  // The size is set below only after that wait, as lengthening the file touches its last block too.
-  while (SharesABlockInFlight(offset, length)) Reap(true);
-  if (error_ != ERROR_SUCCESS) return error_;
-  if (const DWORD error = Reserve(offset, length)) return error;
-  // The file is as long as the data submitted, so no transfer extends it: the kernel runs each
-  // without waiting for it, and after a crash the size never runs ahead of what was submitted.
+  const off_t end = offset + static_cast<off_t>(length);
+  // A write over data still in flight must land after it.
+  if (InFlight(offset, end) && Drain() != ERROR_SUCCESS) return error_;
   if (size_ < 0) {
     struct stat st;
     if (fstat(file_.fd(), &st) != 0) return ErrorFromErrno(errno);
     size_ = st.st_size;
   }
-  const off_t end = offset + static_cast<off_t>(length);
+  // Lengthening the file while a direct write into its last block is in flight lost that write's
+  // bytes now and then (ext4 under load: zeros where they belonged). So that write lands first; it
+  // is the small piece that ended the previous call.
+  const off_t lastBlock = size_ / blockSize_ * blockSize_;
+  if (end > size_) {
+    while (lastBlock < size_ && InFlight(lastBlock, size_)) Reap(true);
+    if (error_ != ERROR_SUCCESS) return error_;
+  }
+  if (const DWORD error = Reserve(offset, length)) return error;
+  // The file is as long as the data submitted, so no transfer extends it: the kernel runs each
+  // without waiting for it, and after a crash the size never runs ahead of what was submitted.
   if (end > size_) {
     if (ftruncate(file_.fd(), end) != 0) return ErrorFromErrno(errno);
     size_ = end;
@@ -102,11 +102,10 @@ DWORD AsyncWriter::Write(off_t offset, const void* data, DWORD length) {
 }
 
 off_t AsyncWriter::PieceEnd(off_t at, off_t end) const {
-  // Whole multiples of kPiece are block boundaries too, so that no two pieces share a block.
   const off_t piece = static_cast<off_t>(kPiece);
   const off_t next = std::min(end, (at / piece + 1) * piece);
-  // The parts of blocks at either end go alone, so that the next write, which waits for the one
-  // that shares its first block, waits for one small piece and not for all the bytes before it.
+  // The parts of blocks at either end go alone, so that the next call, which may wait for the write
+  // in flight in the file's last block, waits for one small piece and not for all the bytes before it.
   if (at % blockSize_ != 0) return std::min(next, (at / blockSize_ + 1) * blockSize_);
   const off_t lastWhole = next / blockSize_ * blockSize_;
   return lastWhole > at ? lastWhole : next;
