@@ -1,6 +1,6 @@
-// Unbuffered handles that stream: writes handed to the kernel (order, late failures, a full disk,
-// exit without a close, a killed writer) and read-ahead (contents and positions at every length,
-// files that others may write).
+// Unbuffered handles that stream: writes handed to the kernel (order, sectors of one block, late
+// failures, a full disk, exit without a close, a killed writer) and read-ahead (contents and positions at
+// every length, files that others may write).
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/magic.h>
@@ -21,6 +21,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../linux/files/file_object.h"
 #include "test_machine.h"
@@ -133,6 +135,34 @@ TEST_F(UnbufferedStreamTest, QueuedWritesLandInOrder) {
   if (statfs(HostC("stream").c_str(), &fs) == 0 && fs.f_type == EXT4_SUPER_MAGIC) {
     EXPECT_LT(static_cast<std::uint64_t>(st.st_blocks) * 512, expected.size() + (1 << 20));
   }
+}
+
+TEST_F(UnbufferedStreamTest, SectorWritesKeepTheBytesBeforeThem) {
+  // Writes of one sector each: every one lengthens the file inside a file system block whose other
+  // sectors were written by the calls just before. Several streams at once keep the disk and the
+  // kernel's completions busy, as a loaded system does.
+  constexpr int kStreams = 8;
+  constexpr std::uint64_t kSize = 1 << 20;
+  std::vector<std::thread> writers;
+  for (int stream = 0; stream < kStreams; ++stream) {
+    writers.emplace_back([stream] {
+      const std::string name = "sectors" + std::to_string(stream) + ".bin";
+      HANDLE h = OpenWriter(R"(C:\stream\)" + name);
+      auto* sector = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+      ASSERT_NE(h, INVALID_HANDLE_VALUE);
+      ASSERT_NE(sector, nullptr);
+      for (std::uint64_t offset = 0; offset < kSize; offset += 512) {
+        for (DWORD i = 0; i < 512; ++i) sector[i] = PatternAt(offset + i);
+        DWORD n = 0;
+        ASSERT_TRUE(WriteFile(h, sector, 512, &n, nullptr)) << name << " at " << offset;
+      }
+      EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesAsynchronously());
+      EXPECT_TRUE(CloseHandle(h));
+      VirtualFree(sector, 0, MEM_RELEASE);
+      EXPECT_TRUE(test::ReadHostFile(HostC("stream/" + name)) == Pattern(kSize)) << name << ": content differs";
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
 }
 
 // The kernel's verdict on every queued write: a failing disk.

@@ -24,18 +24,19 @@ constexpr off_t kReserveStep = 32 << 20;
 }  // namespace
 
 AsyncWriter::AsyncWriter(DirectFile& file, Outcome outcome)
-    : file_(file), outcome_(outcome), ring_(kRing), aio_(kDepth), slots_(kDepth) {}
+    : file_(file), outcome_(outcome), ring_(kRing), aio_(kDepth), slots_(kDepth) {
+  struct stat st;
+  if (fstat(file_.fd(), &st) == 0 && st.st_blksize > blockSize_) blockSize_ = st.st_blksize;
+}
 
 AsyncWriter::~AsyncWriter() {
   Drain();
 }
 
-bool AsyncWriter::Overlaps(off_t offset, std::size_t length) const {
+bool AsyncWriter::InFlight(off_t from, off_t to) const {
   for (unsigned i = 0; i < count_; ++i) {
     const Slot& slot = slots_[(head_ + i) % kDepth];
-    if (slot.inFlight && offset < slot.offset + static_cast<off_t>(slot.length) &&
-        slot.offset < offset + static_cast<off_t>(length))
-      return true;
+    if (slot.inFlight && from < slot.offset + static_cast<off_t>(slot.length) && slot.offset < to) return true;
   }
   return false;
 }
@@ -68,28 +69,46 @@ DWORD AsyncWriter::Reserve(off_t offset, DWORD length) {
 DWORD AsyncWriter::Write(off_t offset, const void* data, DWORD length) {
   Reap(false);
   if (error_ != ERROR_SUCCESS) return error_;
+  const off_t end = offset + static_cast<off_t>(length);
   // A write over data still in flight must land after it.
-  if (Overlaps(offset, length) && Drain() != ERROR_SUCCESS) return error_;
-  if (const DWORD error = Reserve(offset, length)) return error;
-  // The file is as long as the data submitted, so no transfer extends it: the kernel runs each
-  // without waiting for it, and after a crash the size never runs ahead of what was submitted.
+  if (InFlight(offset, end) && Drain() != ERROR_SUCCESS) return error_;
   if (size_ < 0) {
     struct stat st;
     if (fstat(file_.fd(), &st) != 0) return ErrorFromErrno(errno);
     size_ = st.st_size;
   }
-  const off_t end = offset + static_cast<off_t>(length);
+  // Lengthening the file while a direct write into its last block is in flight lost that write's
+  // bytes now and then (ext4 under load: zeros where they belonged). So that write lands first; it
+  // is the small piece that ended the previous call.
+  const off_t lastBlock = size_ / blockSize_ * blockSize_;
+  if (end > size_) {
+    while (lastBlock < size_ && InFlight(lastBlock, size_)) Reap(true);
+    if (error_ != ERROR_SUCCESS) return error_;
+  }
+  if (const DWORD error = Reserve(offset, length)) return error;
+  // The file is as long as the data submitted, so no transfer extends it: the kernel runs each
+  // without waiting for it, and after a crash the size never runs ahead of what was submitted.
   if (end > size_) {
     if (ftruncate(file_.fd(), end) != 0) return ErrorFromErrno(errno);
     size_ = end;
   }
   const auto* in = static_cast<const char*>(data);
-  for (std::size_t done = 0; done < length;) {
-    const std::size_t piece = std::min<std::size_t>(length - done, kPiece);
-    if (const DWORD error = Submit(offset + static_cast<off_t>(done), in + done, piece)) return error;
-    done += piece;
+  for (off_t at = offset; at < end;) {
+    const off_t next = PieceEnd(at, end);
+    if (const DWORD error = Submit(at, in + (at - offset), static_cast<std::size_t>(next - at))) return error;
+    at = next;
   }
   return ERROR_SUCCESS;
+}
+
+off_t AsyncWriter::PieceEnd(off_t at, off_t end) const {
+  const off_t piece = static_cast<off_t>(kPiece);
+  const off_t next = std::min(end, (at / piece + 1) * piece);
+  // The parts of blocks at either end go alone, so that the next call, which may wait for the write
+  // in flight in the file's last block, waits for one small piece and not for all the bytes before it.
+  if (at % blockSize_ != 0) return std::min(next, (at / blockSize_ + 1) * blockSize_);
+  const off_t lastWhole = next / blockSize_ * blockSize_;
+  return lastWhole > at ? lastWhole : next;
 }
 
 std::size_t AsyncWriter::Place(std::size_t length) {

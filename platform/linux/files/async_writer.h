@@ -51,10 +51,14 @@ class AsyncWriter {
     bool inFlight;
   };
 
+  // Where the piece of a write that starts at `at` ends (a write of `end - at` bytes is submitted
+  // in pieces).
+  off_t PieceEnd(off_t at, off_t end) const;
   DWORD Submit(off_t offset, const char* data, std::size_t length);
   DWORD Reserve(off_t offset, DWORD length);
   std::size_t Place(std::size_t length);
-  bool Overlaps(off_t offset, std::size_t length) const;
+  // Whether a write in flight touches the bytes from `from` up to `to`.
+  bool InFlight(off_t from, off_t to) const;
   // Judges the completions there are (waiting for one when asked), and frees the ring behind them.
   void Reap(bool wait);
   void Judge(Slot& slot, long result);
@@ -71,6 +75,7 @@ class AsyncWriter {
   off_t size_ = -1;  // the file's size, the end of the queued data included; -1: to be read
   off_t reservedFrom_ = 0, reservedTo_ = 0;
   bool reserveUnsupported_ = false;
+  off_t blockSize_ = 4096;  // the file system's block, at least a page
 };
 
 }  // namespace winhost
