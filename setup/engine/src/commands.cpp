@@ -29,11 +29,13 @@ void KillProcess(LPCWSTR ImageName)
                WSTR("\" 2>>&1")});
 }
 
-unsigned DeleteTree(LPCWSTR Path)
+lProc::Result DeleteTree(LPCWSTR Path)
 {
-    if (!PathExists(Path)) return 0;
-    if (!Compose(CommandLine, {WSTR("cmd.exe /q /c del /s /q \""), Path, WSTR("\"")})) return GetLastError();
+    if (!PathExists(Path)) return {};
+    if (!Compose(CommandLine, {WSTR("cmd.exe /q /c del /s /q \""), Path, WSTR("\"")}))
+        return lProc::Result::NotStarted(GetLastError());
     lProc::Start(CommandLine);
-    if (!Compose(CommandLine, {WSTR("cmd.exe /q /c rd /s /q \""), Path, WSTR("\"")})) return GetLastError();
+    if (!Compose(CommandLine, {WSTR("cmd.exe /q /c rd /s /q \""), Path, WSTR("\"")}))
+        return lProc::Result::NotStarted(GetLastError());
     return lProc::Start(CommandLine);
 }

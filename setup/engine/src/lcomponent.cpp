@@ -41,7 +41,7 @@ int lComponent::Unpack(LPCWSTR Component, LPCWSTR Destination)
                                WSTR("\" 2>>&1")}))
         return -1;
     EchoToFile(CommandLine, LogPath);
-    if (REPORT_FAILURE(ZeroExpected, 260, lProc::Start(CommandLine)) != 0) return -1;
+    if (!REPORT_FAILURE(ZeroExpected, 260, lProc::Start(CommandLine)).Succeeded()) return -1;
 
     WCHAR Archive[MAX_BUF];
     Compose(Archive, {Component, WSTR(".bale")});

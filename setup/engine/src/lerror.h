@@ -23,7 +23,8 @@ public:
     struct LastError;         // false or null fails; reported with the last error
     struct LastErrorIfSet;    // false fails; reported only when the last error is not 0
     struct ErrorCode;         // a non-zero result is the error code; it also becomes the last error
-    struct ZeroExpected;      // a non-zero result fails; "0 == (expression)" reported with value -1
+    struct ZeroExpected;      // a non-zero result fails, and a command's result that did not succeed;
+                              // "0 == (expression)" reported with value -1
 
     template <class Rule, class T>
     static T Check(T Result, int Site, const char* Source);
@@ -70,7 +71,12 @@ T lError::Check(T Result, int Site, const char* Source)
         }
     } else {
         static_assert(std::is_same_v<Rule, ZeroExpected>);
-        if (Result != 0) {
+        bool failed;
+        if constexpr (std::is_arithmetic_v<T>)
+            failed = Result != 0;
+        else
+            failed = !Result.Succeeded();
+        if (failed) {
             const DWORD saved = GetLastError();
             ReportValue((WSTR("0 == (") + SourceText(Source) + WSTR(")")).c_str(), -1, Site);
             SetLastError(saved);

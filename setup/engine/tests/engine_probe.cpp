@@ -3,7 +3,8 @@
 //   echo-ascii FILE                      EchoToFile of every printable ASCII character
 //   stopservice NAME                     StopService
 //   mkdir PATH                           CREATE_DIRECTORY; exits with 1 when it fails
-//   start COMMANDLINE                    lProc::Start; prints its result
+//   start COMMANDLINE                    lProc::Start; prints "exit CODE" when the program ran, else
+//                                        "error CODE" with the system's error
 //   movefile SRCDIR DESTDIR NAME [lock]  MOVE_FILE; with "lock" the target is held open meanwhile
 //   createkey KEY | setstring KEY NAME TEXT | copykey SOURCE DEST | queryvalue KEY NAME BYTES
 //                                        registry routines under HKEY_LOCAL_MACHINE; print 1 or 0
@@ -63,6 +64,14 @@ unsigned long long ToNumber(LPCWSTR Text)
 int PrintResult(long long Result)
 {
     WriteLine(Stream::Out, utf16::Format(WSTR("%lld"), Result).c_str());
+    return 0;
+}
+
+int PrintResult(const lProc::Result& Result)
+{
+    const WString text = Result.Started ? utf16::Format(WSTR("exit %lu"), (unsigned long)Result.ExitCode)
+                                        : utf16::Format(WSTR("error %lu"), (unsigned long)Result.SystemError);
+    WriteLine(Stream::Out, text.c_str());
     return 0;
 }
 

@@ -130,10 +130,13 @@ const std::vector<Scenario>& Scenarios()
         {"report_site15_error5", {}, Probe({"env", "TEMP", "{denied}", "setup-engine.exe List"}), 5, "", Report15},
         {"report_site12_no_temp", {}, Probe({"env", "TEMP", "-", "setup-engine.exe List"}), 203, "",
          "\r\n(12)lEnv::GetVar(L\"TEMP\", WorkDir, MAX_BUF -1):  {msg:203}\r\n"},
-        {"report_site41_exit2", {}, Probe({"start", "cmd.exe /q /c exit 2"}), 0, "2\r\n",
+        // A program's exit code and a program that could not be started are told apart by lProc::Start's
+        // result, though the reports show both numbers with the system's text.
+        {"report_site41_exit2", {}, Probe({"start", "cmd.exe /q /c exit 2"}), 0, "exit 2\r\n",
          "\r\n(41)cmd.exe /q /c exit 2:  {msg:2}\r\n"},
-        {"report_site33_missing_program", {}, Probe({"start", "no-such-program.exe /x"}), 0, "2\r\n",
+        {"report_site33_missing_program", {}, Probe({"start", "no-such-program.exe /x"}), 0, "error 2\r\n",
          "\r\n(33)CreateProcess( 0, Expanded, 0, 0, FALSE, CREATE_UNICODE_ENVIRONMENT, 0, 0, &si, &pi):  {msg:2}\r\n"},
+        {"start_exit0_unreported", {}, Probe({"start", "cmd.exe /q /c exit 0"}), 0, "exit 0\r\n", ""},
 
         // The log.
         {"echo_ampersand_and_redirection", {MakeEng()}, Probe({"echo", "a & b > c.txt", "C:\\eng\\log.txt"}), 0, "", "",

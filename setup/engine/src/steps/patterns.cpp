@@ -6,15 +6,15 @@
 #include "registry.h"
 #include "steps.h"
 
-unsigned RunCommand(std::initializer_list<LPCWSTR> Parts)
+lProc::Result RunCommand(std::initializer_list<LPCWSTR> Parts)
 {
-    if (!Compose(CommandLine, Parts)) return GetLastError();
+    if (!Compose(CommandLine, Parts)) return lProc::Result::NotStarted(GetLastError());
     return lProc::Start(CommandLine);
 }
 
-unsigned RunAndLog(std::initializer_list<LPCWSTR> Parts)
+lProc::Result RunAndLog(std::initializer_list<LPCWSTR> Parts)
 {
-    const unsigned result = RunCommand(Parts);
+    const lProc::Result result = RunCommand(Parts);
     if (CommandLine[0]) EchoToFile(CommandLine, LogPath);
     return result;
 }

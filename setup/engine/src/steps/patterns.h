@@ -6,13 +6,14 @@
 
 #include "wtext.h"
 
+#include "lproc.h"
 #include "steps.h"
 
-// Runs the command composed of Parts (a hidden child process, waited for), unlogged. Returns its exit
-// code, or the composition's error when the line would not fit.
-unsigned RunCommand(std::initializer_list<LPCWSTR> Parts);
+// Runs the command composed of Parts (a hidden child process, waited for), unlogged. A line that would
+// not fit is not started (the composition's error).
+lProc::Result RunCommand(std::initializer_list<LPCWSTR> Parts);
 // The same, and the line is appended to the log after it ran.
-unsigned RunAndLog(std::initializer_list<LPCWSTR> Parts);
+lProc::Result RunAndLog(std::initializer_list<LPCWSTR> Parts);
 
 // Keeps the chosen language's string file of each base: moves sres\<base>_<lang>.sres into the current
 // folder, then removes sres\ with the other languages.
