@@ -153,11 +153,13 @@ Step Install()
             }};
 }
 
-// A command of the installed uninstaller (the Windows builds' is the engine's console program), as the
-// wizard runs it.
+// A command of the installed uninstaller, as the wizard runs it. The installed Uninstall.exe is the Qt
+// wizard, which does not read its command line: as on the simulated machine, the engine's console
+// program takes its place before each run.
 Step Uninstaller(const std::string& command, const std::vector<std::string>& args)
 {
     return {Joined("Uninstall.exe " + command, args), [=](Wine32Machine& m) {
+                m.Place(m.Program32("setup-engine-installed"), TargetDir + "\\Uninstall.exe");
                 m.PlaceQuietRegedit(TargetDir);
                 std::vector<std::string> run = {command};
                 run.insert(run.end(), args.begin(), args.end());
@@ -260,6 +262,11 @@ const std::vector<KnownDifference>& KnownDifferences()
     static const char* const setupPath =
         "the install table starts the engine as Setup.exe from its folder; here it runs as C:\\Setup\\Setup.exe, "
         "and the stored command keeps its first element as given";
+    static const char* const uninstallerSwap =
+        "the installed Uninstall.exe is the Qt wizard, which does not read its command line, so both machines put "
+        "the engine's console program in its place before each run of the uninstaller; the simulated cycle "
+        "does it before the step's first look and the wine cycle within the step, so the swap shows on one side "
+        "or the other (and not at all where the file already was that program)";
     static const char* const lumenfallInUse =
         "under wine the Lumenfall service's stand-in runs as a process of its program file, which cannot be "
         "replaced while it runs, so a repair (which does not stop that service) parks the new one for the "
@@ -305,9 +312,9 @@ const std::vector<KnownDifference>& KnownDifferences()
         {"wine", std::regex(R"(\\UNINSTALL\\MARLOWEN\t    InstallString    REG_SZ    'C:\\Setup\\Setup\.exe' )"),
          setupPath},
         {"simulated", std::regex(R"(^~ C:\\PROGRAM FILES \(X86\)\\OMBREVALTINE\\MARLOWEN\\UNINSTALL\.EXE$)"),
-         "the simulated machine's cycles put the console program in place of its Uninstall.exe (the Linux "
-         "build's is the Qt wizard) before each run of the uninstaller; the Windows builds' Uninstall.exe is "
-         "that program already and stays as installed"},
+         uninstallerSwap},
+        {"wine", std::regex(R"(^~ C:\\PROGRAM FILES \(X86\)\\OMBREVALTINE\\MARLOWEN\\UNINSTALL\.EXE$)"),
+         uninstallerSwap},
         // What Wine's restart does of its own.
         {"wine", std::regex(R"(^[-+] HKEY_LOCAL_MACHINE\\SYSTEM\\CURRENTCONTROLSET\\CONTROL\\VIDEO\\\{[-0-9A-F]+\}(\\0000)?(\t|$))"),
          "each start of Wine sets up its display driver anew, under a new key of Control\\Video (with no display "
