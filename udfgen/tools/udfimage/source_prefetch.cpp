@@ -103,8 +103,9 @@ void SourcePrefetch::Run() {
     if (asSeen_) {
       // Opened as the scan saw it: the open does not look at the file again, its read does.
       handle = winhost::OpenSeenFileForReading(name, entry.size);
-    } else if (const HANDLE warming = OpenSourceFile(name); warming != INVALID_HANDLE_VALUE) {
-      // The open asks for the bytes; the writer opens the file itself when it comes to it.
+    } else if (const HANDLE warming = counted != 0 ? OpenSourceFile(name) : INVALID_HANDLE_VALUE;
+               warming != INVALID_HANDLE_VALUE) {
+      // The open of a small file asks for its bytes; the writer opens it itself when it comes to it.
       CloseHandle(warming);
     }
     slots_[k % kAheadFiles] = Slot{i, handle};

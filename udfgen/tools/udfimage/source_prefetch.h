@@ -1,15 +1,15 @@
 #pragma once
 // Opens the source files ahead of the image writer, on a thread of its own, and hands the writer each
-// file's open handle: every source is opened once. The host asks the kernel for the whole of a file of
-// up to 1 MiB when it opens it for reading this way (such files are read through the page cache), so
-// with the opens ahead many reads are in flight together and the writer finds the bytes in the cache
-// instead of waiting for the disk at every file. The thread stays a bounded number of files and bytes
-// ahead of the writer. It changes nothing the image gets: a file it cannot open is opened by the
+// file's open handle: by default every source is opened once. The host asks the kernel for the whole
+// of a file of up to 1 MiB when it opens it for reading this way (such files are read through the page
+// cache), so with the opens ahead many reads are in flight together and the writer finds the bytes in
+// the cache instead of waiting for the disk at every file. The thread stays a bounded number of files
+// and bytes ahead of the writer. It changes nothing the image gets: a file it cannot open is opened by the
 // writer, which reports any failure. Empty files are not opened at all: the scan has sized them.
 // By default a small file is opened as the scan saw it, without a second look at the open: a read
 // of one that is no longer that size fails. Where changed sources are accepted, a handle would keep
-// the size the file had at its open, so the thread only opens and closes each file (its bytes are
-// asked for all the same) and the writer opens it when it comes to it, to read what it has become.
+// the size the file had at its open, so the thread only opens and closes each small file (its bytes
+// are asked for all the same) and the writer opens it when it comes to it, to read what it has become.
 #include <windows.h>
 
 #include <atomic>
