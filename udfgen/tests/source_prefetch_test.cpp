@@ -113,7 +113,7 @@ TEST(SourcePrefetch, OpensTheWritersNextFilesAheadWithinItsBounds) {
   const size_t descriptors = OpenDescriptors();
 
   {
-    SourcePrefetch prefetch(tree);
+    SourcePrefetch prefetch(tree, true);
     const auto take = [&](size_t index) {
       const HANDLE handle = prefetch.Take(index);
       EXPECT_NE(handle, INVALID_HANDLE_VALUE) << index;

@@ -352,11 +352,12 @@ TEST(Udfimage, SourceThatChangesWhileItIsReadIsNamed) {
   const auto append = [](const fs::path& file) { std::ofstream(file, std::ios::app) << std::string(10000, 'g'); };
   const ChangeCase cases[] = {
       {"shrunk", "", [](const fs::path& f) { fs::resize_file(f, 10); }, 1,
-       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes read"},
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes now"},
       {"shrunk, accepted", "--accept-changed", [](const fs::path& f) { fs::resize_file(f, 10); }, 0,
        "z-last.txt changed while it was read: 100000 bytes when the tree was read, 10 bytes read, modified since "
        "the tree was read; the image records it as it was read"},
-      {"grown", "", append, 1, "z-last.txt changed while it was read: 100000 bytes when the tree was read, 110000"},
+      {"grown", "", append, 1,
+       "z-last.txt changed while it was read: 100000 bytes when the tree was read, 110000 bytes now"},
       {"grown past its sectors, accepted", "--accept-changed", append, 1,
        "it grew past the room the image's size keeps for it"},
       {"grown, accepted, open size", "--accept-changed --open-size", append, 0,

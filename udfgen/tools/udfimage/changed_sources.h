@@ -18,7 +18,8 @@ class ChangedSources {
 
   // After the library has read entry `index`, taking `bytes` of it, with `result`: false when the run
   // must fail for a change, with `error` naming the source and what changed. A failed read of a source
-  // that is still as the scan found it is the library's failure, not a change.
+  // that is still as the scan found it, or of one accepted as changed, is the library's failure; of
+  // one that is no longer as the scan found it, by default a change.
   bool Check(size_t index, uint64_t bytes, int result, std::string* error);
 
   // The files' bytes as they went into the image, and the same rounded up to whole sectors per file.

@@ -157,7 +157,7 @@ class ImageWriter {
   bool WriteContents(ImageSummary* summary, std::string* error) {
     Progress progress(tree_.dataBytes, tree_.files, options_.progress);
     SourcePaths paths(tree_);
-    SourcePrefetch prefetch(tree_);
+    SourcePrefetch prefetch(tree_, !options_.acceptChanged);
     ChangedSources changed(tree_, options_.acceptChanged, options_.sizeMode != SizeMode::Open);
     uint64_t files = 0;
     for (size_t i = 0; i < tree_.entries.size(); ++i) {

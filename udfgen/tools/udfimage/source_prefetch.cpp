@@ -6,6 +6,7 @@
 
 #include <winhost/files.h>
 
+#include "source_content.h"
 #include "source_paths.h"
 
 std::size_t SourcePrefetch::FilesToTake(const std::deque<uint64_t>& ahead) {
@@ -17,7 +18,8 @@ std::size_t SourcePrefetch::FilesToTake(const std::deque<uint64_t>& ahead) {
   return count;
 }
 
-SourcePrefetch::SourcePrefetch(const SourceTree& tree) : tree_(tree), slots_(kAheadFiles) {
+SourcePrefetch::SourcePrefetch(const SourceTree& tree, bool asSeen)
+    : tree_(tree), asSeen_(asSeen), slots_(kAheadFiles) {
   for (const SourceEntry& entry : tree.entries) files_ += Opens(entry) ? 1 : 0;
   // Signals stay with the main thread, which removes the unfinished image when interrupted.
   sigset_t all, previous;
@@ -96,9 +98,17 @@ void SourcePrefetch::Run() {
       forgetTaken();
     }
     const std::u16string path = paths.Of(static_cast<int>(i));
-    // Opened as the scan saw it: the open does not look at the file again, its read does.
     const auto* name = reinterpret_cast<const WCHAR*>(path.c_str());
-    slots_[k % kAheadFiles] = Slot{i, winhost::OpenSeenFileForReading(name, entry.size)};
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (asSeen_) {
+      // Opened as the scan saw it: the open does not look at the file again, its read does.
+      handle = winhost::OpenSeenFileForReading(name, entry.size);
+    } else if (const HANDLE warming = counted != 0 ? OpenSourceFile(name) : INVALID_HANDLE_VALUE;
+               warming != INVALID_HANDLE_VALUE) {
+      // The open of a small file asks for its bytes; the writer opens it itself when it comes to it.
+      CloseHandle(warming);
+    }
+    slots_[k % kAheadFiles] = Slot{i, handle};
     ahead.push_back(counted);
     aheadBytes += counted;
     opened_ = ++k;

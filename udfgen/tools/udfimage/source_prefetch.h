@@ -1,11 +1,15 @@
 #pragma once
 // Opens the source files ahead of the image writer, on a thread of its own, and hands the writer each
-// file's open handle: every source is opened once. The host asks the kernel for the whole of a file of
-// up to 1 MiB when it opens it for reading this way (such files are read through the page cache), so
-// with the opens ahead many reads are in flight together and the writer finds the bytes in the cache
-// instead of waiting for the disk at every file. The thread stays a bounded number of files and bytes
-// ahead of the writer. It changes nothing the image gets: a file it cannot open is opened by the
+// file's open handle: by default every source is opened once. The host asks the kernel for the whole
+// of a file of up to 1 MiB when it opens it for reading this way (such files are read through the page
+// cache), so with the opens ahead many reads are in flight together and the writer finds the bytes in
+// the cache instead of waiting for the disk at every file. The thread stays a bounded number of files
+// and bytes ahead of the writer. It changes nothing the image gets: a file it cannot open is opened by the
 // writer, which reports any failure. Empty files are not opened at all: the scan has sized them.
+// By default a small file is opened as the scan saw it, without a second look at the open: a read
+// of one that is no longer that size fails. Where changed sources are accepted, a handle would keep
+// the size the file had at its open, so the thread only opens and closes each small file (its bytes
+// are asked for all the same) and the writer opens it when it comes to it, to read what it has become.
 #include <windows.h>
 
 #include <atomic>
@@ -36,7 +40,8 @@ class SourcePrefetch {
   static std::size_t FilesToTake(const std::deque<uint64_t>& ahead);
 
   // Starts the thread; without one (the system refuses it), the writer opens every source itself.
-  explicit SourcePrefetch(const SourceTree& tree);
+  // `asSeen`: hand the writer small files opened by the size the scan saw.
+  SourcePrefetch(const SourceTree& tree, bool asSeen);
   // Stops the thread where it is and closes what the writer has not taken.
   ~SourcePrefetch();
   SourcePrefetch(const SourcePrefetch&) = delete;
@@ -63,6 +68,7 @@ class SourcePrefetch {
   bool WaitForWriter(std::size_t count);
 
   const SourceTree& tree_;
+  const bool asSeen_;
   std::size_t files_ = 0;  // files that Opens
   std::vector<Slot> slots_;  // file k in slot k % kAheadFiles, from taken_ up to opened_
   std::atomic<std::size_t> opened_{0};  // files the thread is done with (opened, or failed to)
