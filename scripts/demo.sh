@@ -116,6 +116,11 @@ echo "== scheduled for the restart (PendingFileRenameOperations: the files in us
 echo
 echo "== winhost restart"
 "$winhost" restart "$machine" || true
-echo "left in the installation folder, which the removal does not schedule (files that no removal names):"
-left=$(ls -A "$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen")
-echo "${left:-(nothing)}" | sed 's/^/    /'
+folder="$machine/drives/c/Program Files (x86)/Ombrevaltine/Marlowen"
+if [ -d "$folder" ]; then
+  echo "left in the installation folder, which the removal does not schedule (files that no removal names):"
+  left=$(ls -A "$folder")
+  echo "${left:-(nothing)}" | sed 's/^/    /'
+else
+  echo "the installation folder is gone"
+fi

@@ -356,7 +356,9 @@ TEST_P(Wine32Cycle, SameAsTheSimulatedMachine)
         const MachineState before = described ? machine.State() : MachineState{};
         const RunResult run = step.act(machine);
         std::cout << "step " << i << ": " << step.title << ": exit code " << run.exitCode << "\n";
-        if (step.engine) EXPECT_EQ(std::to_string(run.exitCode), shown(title).exitCode) << step.title << "\n" << run.err;
+        if (step.engine) {
+            EXPECT_EQ(std::to_string(run.exitCode), shown(title).exitCode) << step.title << "\n" << run.err;
+        }
         if (described) {
             const StepShown onWine = ReadSteps(DescribeChanges(before, machine.State(), machine))[""];
             EXPECT_TRUE(SameButKnownDifferences(shown(title).changes, onWine.changes, KnownDifferences()))
