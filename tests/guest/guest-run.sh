@@ -65,9 +65,9 @@ done
 
 scsi=0 usb=0 i=0
 for ((k = 0; k < ${#drives[@]}; k += 2)); do
-  kind=${drives[k]} spec=${drives[k + 1]}
-  name=${spec%%=*} image=${spec#*=}
-  [[ "$spec" == *=* && "$name" =~ ^[A-Za-z0-9_-]+$ ]] || { echo "guest-run: $kind wants NAME=IMAGE, not $spec" >&2; exit 125; }
+  kind=${drives[k]} given=${drives[k + 1]}
+  name=${given%%=*} image=${given#*=}
+  [[ "$given" == *=* && "$name" =~ ^[A-Za-z0-9_-]+$ ]] || { echo "guest-run: $kind wants NAME=IMAGE, not $given" >&2; exit 125; }
   if [[ "$image" == sparse:* ]]; then
     truncate -s "${image#sparse:}" "$io/$name.img" || exit 125
     image=$io/$name.img
