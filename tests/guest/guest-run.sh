@@ -36,6 +36,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ $# -gt 0 ] || { echo "guest-run: no command" >&2; exit 125; }
+# The guest has /tmp, /run and /dev of its own, so a tree below one of them (a clone in /tmp, with its
+# build inside) is shared read-only at its own path, first, so that writable shares inside it go on top.
+project=$(cd "$here/../.." && pwd)
+readonly_shares=0
+case "$project/" in
+  /tmp/*|/run/*|/dev/*) shares=("$project" ${shares[@]+"${shares[@]}"}); readonly_shares=1 ;;
+esac
 
 io=$(mktemp -d)
 trap 'rm -rf "$io"' EXIT
@@ -59,7 +66,9 @@ args=(-machine pc,accel=tcg -cpu max -m "$memory" -smp 1 -nodefaults -no-user-co
 n=0
 for dir in ${shares[@]+"${shares[@]}"}; do
   n=$((n + 1))
-  args+=(-fsdev "local,id=share$n,path=$dir,security_model=none,multidevs=remap"
+  mode=""
+  [ "$n" -le "$readonly_shares" ] && mode=",readonly=on"
+  args+=(-fsdev "local,id=share$n,path=$dir,security_model=none$mode,multidevs=remap"
          -device "virtio-9p-pci,fsdev=share$n,mount_tag=share$n")
 done
 
