@@ -1,12 +1,10 @@
 // Unbuffered handles that stream: writes handed to the kernel (order, sectors of one block, late
-// failures, a full disk, exit without a close, a killed writer) and read-ahead (contents and positions at
+// failures, a full disk, exit without a close, a killed writer, the page cache they hold) and read-ahead (contents and positions at
 // every length, files that others may write).
 #include <gtest/gtest.h>
-#include <linux/filter.h>
+#include <fcntl.h>
 #include <linux/magic.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -80,21 +78,21 @@ class UnbufferedStreamTest : public ::testing::Test {
   char* block_ = nullptr;
 };
 
-TEST_F(UnbufferedStreamTest, QueuedWritesLandInOrder) {
+TEST_F(UnbufferedStreamTest, StreamedWritesLandInOrder) {
   HANDLE h = OpenWriter(R"(C:\stream\image.bin)");
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const auto file = LookupHandleAs<FileObject>(h);
   std::string expected;
-  // A file of a chunk or two is written synchronously; the third chunk goes to the kernel's queue.
+  // A file of a chunk or two is written directly; from the third chunk on the handle writes behind.
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(WritePattern(h, expected.size(), kChunk));
     ExtendPattern(expected, kChunk);
-    EXPECT_EQ(file->WritesAsynchronously(), i == 2);
+    EXPECT_EQ(file->WritesBehind(), i == 2);
   }
 
-  // Lengths of every kind, past the end of the ring several times.
+  // Lengths of every kind, past the part of the stream kept in the page cache.
   const DWORD lengths[] = {kChunk, 512, 4096, 2 * kChunk, kChunk - 2048, 2048, 3 << 20};
-  for (int round = 0; expected.size() < (24u << 20); ++round) {
+  for (int round = 0; expected.size() < (48u << 20); ++round) {
     const DWORD length = lengths[round % std::size(lengths)];
     ASSERT_TRUE(WritePattern(h, expected.size(), length));
     ExtendPattern(expected, length);
@@ -156,7 +154,7 @@ TEST_F(UnbufferedStreamTest, SectorWritesKeepTheBytesBeforeThem) {
         DWORD n = 0;
         ASSERT_TRUE(WriteFile(h, sector, 512, &n, nullptr)) << name << " at " << offset;
       }
-      EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesAsynchronously());
+      EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesBehind());
       EXPECT_TRUE(CloseHandle(h));
       VirtualFree(sector, 0, MEM_RELEASE);
       EXPECT_TRUE(test::ReadHostFile(HostC("stream/" + name)) == Pattern(kSize)) << name << ": content differs";
@@ -165,7 +163,7 @@ TEST_F(UnbufferedStreamTest, SectorWritesKeepTheBytesBeforeThem) {
   for (std::thread& writer : writers) writer.join();
 }
 
-// The kernel's verdict on every queued write: a failing disk.
+// The disk's verdict on every write-back: a failing disk.
 long FailingDisk(long) { return -EIO; }
 
 TEST_F(UnbufferedStreamTest, LateFailureFailsTheNextCallsAndTheClose) {
@@ -176,7 +174,7 @@ TEST_F(UnbufferedStreamTest, LateFailureFailsTheNextCallsAndTheClose) {
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     LookupHandleAs<FileObject>(h)->JudgeWritesBy(FailingDisk);
     for (DWORD i = 0; i < 3; ++i) ASSERT_TRUE(WritePattern(h, i * kChunk, kChunk));
-    ASSERT_TRUE(LookupHandleAs<FileObject>(h)->WritesAsynchronously());
+    ASSERT_TRUE(LookupHandleAs<FileObject>(h)->WritesBehind());
     if (flushFirst) {
       EXPECT_FALSE(FlushFileBuffers(h));
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_DEVICE));
@@ -203,7 +201,7 @@ TEST_F(UnbufferedStreamTest, FullDiskFailsTheCallItself) {
   std::uint64_t accepted = 0;
   while (WritePattern(h, accepted, kChunk)) accepted += kChunk;
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
-  EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesAsynchronously());
+  EXPECT_TRUE(LookupHandleAs<FileObject>(h)->WritesBehind());
   EXPECT_GT(accepted, 2u * kChunk);
   // Every write that was accepted is in the file.
   EXPECT_TRUE(CloseHandle(h));
@@ -244,32 +242,35 @@ TEST_F(UnbufferedStreamTest, KilledWriterLosesNothingItsCallsTook) {
   }
 }
 
-// Makes io_setup fail with ENOSYS in this process, as in a kernel without native AIO.
-bool RefuseKernelAio() {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_setup, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+TEST_F(UnbufferedStreamTest, StreamHoldsLittleOfThePageCache) {
+  // An unbuffered stream goes through the page cache only on its way to the disk: what lies far
+  // enough behind it is written back and dropped while it goes on.
+  struct statfs fs;
+  if (statfs(HostC("stream").c_str(), &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC) {
+    GTEST_SKIP() << "pages of this file system are not dropped from the cache";
+  }
+  constexpr std::uint64_t kSize = 64 << 20;
+  HANDLE h = OpenWriter(R"(C:\stream\long.bin)");
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  for (std::uint64_t offset = 0; offset < kSize; offset += kChunk) ASSERT_TRUE(WritePattern(h, offset, kChunk));
+  ASSERT_TRUE(LookupHandleAs<FileObject>(h)->WritesBehind());
+  // Pages of the file in the cache now, while the handle is open.
+  const auto resident = [] {
+    const int fd = open(HostC("stream/long.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    void* map = fd >= 0 ? mmap(nullptr, kSize, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    std::vector<unsigned char> pages(kSize / 4096);
+    std::uint64_t count = 0;
+    if (map != MAP_FAILED && mincore(map, kSize, pages.data()) == 0) {
+      for (const unsigned char page : pages) count += page & 1;
+    }
+    if (map != MAP_FAILED) munmap(map, kSize);
+    if (fd >= 0) close(fd);
+    return count * 4096;
   };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-TEST_F(UnbufferedStreamTest, WithoutKernelAioWritesAreSynchronous) {
-  const DWORD chunks = 16;
-  EXPECT_EXIT(
-      {
-        if (!RefuseKernelAio()) std::_Exit(3);
-        HANDLE h = OpenWriter(R"(C:\stream\synchronous.bin)");
-        for (DWORD i = 0; i < chunks; ++i) {
-          if (!WritePattern(h, std::uint64_t{i} * kChunk, kChunk)) std::_Exit(1);
-        }
-        if (LookupHandleAs<FileObject>(h)->WritesAsynchronously()) std::_Exit(2);
-        std::_Exit(CloseHandle(h) ? 0 : 4);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_TRUE(test::ReadHostFile(HostC("stream/synchronous.bin")) == Pattern(std::uint64_t{chunks} * kChunk));
+  EXPECT_LE(resident(), std::uint64_t{48} << 20) << "of " << kSize << " bytes written";
+  ASSERT_TRUE(CloseHandle(h));
+  EXPECT_LE(resident(), std::uint64_t{1} << 20) << "after the close";
+  EXPECT_TRUE(test::ReadHostFile(HostC("stream/long.bin")) == Pattern(kSize));
 }
 
 TEST_F(UnbufferedStreamTest, ReadAheadGivesEveryLengthInOrder) {

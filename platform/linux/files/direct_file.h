@@ -36,8 +36,7 @@ class DirectFile {
   // system that takes no more).
   int WriteAll(const char* data, std::size_t length, off_t offset);
 
-  // Turns O_DIRECT off; later transfers go through the page cache. Also for a direct transfer that
-  // the kernel refused after it was queued.
+  // Turns O_DIRECT off; later transfers go through the page cache. Also for a stream written behind.
   void FallBackToBuffered();
 
  private:

@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
 
-// The plain unbuffered writes after which a handle submits its writes to the kernel's queue: a file
-// of a chunk or two is written before the queue would have been set up.
-constexpr std::uint64_t kAsyncAfter = 2 * 65536;
+// The plain unbuffered writes after which a handle writes behind: a file of a chunk or two is
+// written directly.
+constexpr std::uint64_t kWriteBehindAfter = 2 * 65536;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ FileObject::FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, co
       ownPosition_(options.ownPosition) {}
 
 FileObject::~FileObject() {
-  writer_.reset();  // everything in flight lands before the descriptor is closed
+  writer_.reset();  // everything written behind is on the disk before the descriptor is closed
   reader_.reset();
   if (deleteOnClose_ && !hostPath_.empty()) {
     // Only if the name still belongs to this file.
@@ -94,20 +94,14 @@ ReadAhead* FileObject::ReadAheadFor(off_t offset, DWORD length) {
   return reader_->ok() && length < reader_->size() ? reader_.get() : nullptr;
 }
 
-bool FileObject::MayWriteAsynchronously() const {
+bool FileObject::MayWriteBehind() const {
   return unbuffered_ && kind_ == Kind::Disk && rights_ == share::kWrite && !writesSynchronously_ &&
          !(shareMode_ & (share::kRead | share::kWrite));
 }
 
-AsyncWriter* FileObject::AsyncWriterFor() {
-  if (!MayWriteAsynchronously() || writtenInOrder_ < kAsyncAfter) return nullptr;
-  if (!writer_) {
-    writer_ = std::make_unique<AsyncWriter>(host_, writeOutcome_);
-    if (!writer_->ok()) {
-      writer_.reset();
-      writesSynchronously_ = true;  // not tried again at every call
-    }
-  }
+WriteBehind* FileObject::WriteBehindFor() {
+  if (!MayWriteBehind() || writtenInOrder_ < kWriteBehindAfter) return nullptr;
+  if (!writer_) writer_ = std::make_unique<WriteBehind>(host_, writeOutcome_);
   return writer_.get();
 }
 

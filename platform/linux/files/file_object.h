@@ -10,9 +10,9 @@
 #include <mutex>
 #include <string>
 
-#include "async_writer.h"
 #include "direct_file.h"
 #include "read_ahead.h"
+#include "write_behind.h"
 
 namespace winhost {
 
@@ -34,11 +34,11 @@ class FileObject : public KernelObject {
   FileObject(int fd, Kind kind, DWORD rights, std::string hostPath, const Options& options);
   ~FileObject() override;
 
-  // The descriptor for another process to use (a child's standard handle): writes in flight land
-  // first, and from then on the handle writes synchronously and keeps its position in the descriptor,
-  // since the other process shares the file position.
+  // The descriptor for another process to use (a child's standard handle): bytes written behind
+  // reach the disk first, and from then on the handle writes synchronously and keeps its position in
+  // the descriptor, since the other process shares the file position.
   int Descriptor() const override;
-  // CloseHandle: waits for the writes in flight; the error of a write that failed after its call
+  // CloseHandle: waits for the bytes written behind; the error of a write that failed after its call
   // returned.
   DWORD FinishPending() override;
   // "<descriptor>:<rights>:<unbuffered>" (handle_inheritance.h).
@@ -79,20 +79,21 @@ class FileObject : public KernelObject {
   void ReadEnded(off_t end) { nextInOrder_ = end; }
 
   // An unbuffered write by position, by a handle that only writes to a file no other open may read
-  // or write, once it has written a couple of chunks front to back (smaller files never set up the
-  // kernel's queue): the writer that submits it; otherwise null.
-  AsyncWriter* AsyncWriterFor();
+  // or write, once it has written a couple of chunks front to back (a file of a chunk or two is
+  // written directly): the writer that streams it; otherwise null.
+  WriteBehind* WriteBehindFor();
   void WroteInOrder(DWORD bytes) { writtenInOrder_ += bytes; }
-  bool WritesAsynchronously() const { return writer_ != nullptr; }
-  // Waits until the writes in flight have landed; the error of a write that failed after its call
-  // returned, which every later drain reports again.
+  bool WritesBehind() const { return writer_ != nullptr; }
+  // Waits until the bytes written behind are on the disk; the error of a write that failed after its
+  // call returned, which every later drain reports again.
   DWORD DrainWrites() const;
 
-  // How the kernel's results of writes are judged (tests put a stand-in that fails here).
-  void JudgeWritesBy(AsyncWriter::Outcome outcome) { writeOutcome_ = outcome; }
+  // How the disk's verdicts on the bytes written behind are judged (tests put a stand-in that fails
+  // here).
+  void JudgeWritesBy(WriteBehind::Outcome outcome) { writeOutcome_ = outcome; }
 
  private:
-  bool MayWriteAsynchronously() const;
+  bool MayWriteBehind() const;
 
   mutable DirectFile host_;
   Kind kind_;
@@ -108,11 +109,11 @@ class FileObject : public KernelObject {
   mutable std::mutex io_;
   std::uint64_t writtenInOrder_ = 0;
   off_t nextInOrder_ = 0;
-  // Changed by Descriptor() too, which ends the asynchronous writing for good.
-  mutable std::unique_ptr<AsyncWriter> writer_;
+  // Changed by Descriptor() too, which ends the writing behind for good.
+  mutable std::unique_ptr<WriteBehind> writer_;
   mutable DWORD writeError_ = ERROR_SUCCESS;
   mutable bool writesSynchronously_ = false;
-  AsyncWriter::Outcome writeOutcome_ = [](long result) { return result; };
+  WriteBehind::Outcome writeOutcome_ = [](long result) { return result; };
   std::unique_ptr<ReadAhead> reader_;
 };
 

@@ -353,15 +353,15 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD length, LPDWORD bytes
   if (!overlapped && (byOffset || file->unbuffered())) offset = file->Position();
   if (file->unbuffered()) {
     if (!UnbufferedTransferAllowed(buffer, length, offset)) return Fail(ERROR_INVALID_PARAMETER);
-    // A handle that has written a few chunks front to back hands its writes to the kernel
-    // (async_writer.h): the call returns once the kernel owns the data.
-    if (AsyncWriter* writer = overlapped ? nullptr : file->AsyncWriterFor()) {
+    // A handle that has written a few chunks front to back writes behind (write_behind.h): the call
+    // returns once the kernel owns the data.
+    if (WriteBehind* writer = overlapped ? nullptr : file->WriteBehindFor()) {
       if (const DWORD error = writer->Write(offset, buffer, length)) return Fail(error);
       file->SetPosition(offset + length);
       if (bytesWritten) *bytesWritten = length;
       return TRUE;
     }
-    // Writes in flight land first; one that failed fails this one too.
+    // Bytes written behind are on the disk first; one that failed fails this one too.
     if (const DWORD error = file->DrainWrites()) return Fail(error);
   }
   const auto* in = static_cast<const char*>(buffer);
@@ -389,7 +389,6 @@ BOOL WINAPI SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
   if (method == FILE_CURRENT) {
     base = file->Position();
   } else if (method == FILE_END) {
-    file->DrainWrites();  // queued data lengthens the file only when it lands
     struct stat st;
     base = fstat(file->fd(), &st) == 0 ? st.st_size : -1;
   }
@@ -417,7 +416,6 @@ BOOL WINAPI GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
   auto file = FileOf(handle);
   if (!file) return FALSE;
   const auto lock = file->CallLock();
-  file->DrainWrites();
   struct stat st;
   if (fstat(file->fd(), &st) != 0) return FailWithErrno(errno);
   size->QuadPart = st.st_size;
@@ -437,7 +435,7 @@ BOOL WINAPI SetEndOfFile(HANDLE handle) {
   if (!file) return FALSE;
   if (!(file->rights() & share::kWrite)) return Fail(ERROR_ACCESS_DENIED);
   const auto lock = file->CallLock();
-  file->DrainWrites();  // queued data must not land past the new end
+  file->DrainWrites();  // a stream settles first: its space reserved past the data is given back
   const off_t position = file->Position();
   if (position < 0 || ftruncate(file->fd(), position) != 0) return FailWithErrno(errno);
   return TRUE;
@@ -457,7 +455,6 @@ BOOL WINAPI GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME access, L
   auto file = FileOf(handle);
   if (!file) return FALSE;
   const auto lock = file->CallLock();
-  file->DrainWrites();  // the last write time counts every write made so far
   struct stat st;
   if (fstat(file->fd(), &st) != 0) return FailWithErrno(errno);
   // The host keeps no creation time that every file system offers; the last change stands in for it.
@@ -476,7 +473,6 @@ BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* /*creation*/, const FILET
   if (access) times[0] = TimespecOf(*access);
   if (write) times[1] = TimespecOf(*write);
   const auto lock = file->CallLock();
-  file->DrainWrites();  // a queued write landing later would change the time again
   if (futimens(file->fd(), times) != 0) return FailWithErrno(errno);
   return TRUE;
 }
