@@ -76,10 +76,12 @@ std::vector<mmc::DriveConfig> HostDrives() {
 
 bool IsHostDevicePath(std::u16string_view path) {
   if (path.size() <= 5 || path.substr(0, 5) != u"/dev/") return false;
-  // Files and folders under /dev (/dev/shm, a tmpfs) are files, not devices.
+  // Only a node that can be a drive: a block device, or a SCSI generic one. Files and folders under
+  // /dev (/dev/shm, a tmpfs) are files, and so are the other character devices (/dev/null).
+  constexpr unsigned kScsiGenericMajor = 21;
   struct stat node {};
   if (stat(utf16::ToUtf8(std::u16string(path)).c_str(), &node) != 0) return false;
-  return S_ISBLK(node.st_mode) || S_ISCHR(node.st_mode);
+  return S_ISBLK(node.st_mode) || (S_ISCHR(node.st_mode) && major(node.st_rdev) == kScsiGenericMajor);
 }
 
 bool FindHostDrive(std::u16string_view path, mmc::DriveConfig* config) {

@@ -24,8 +24,8 @@ bool FindHostDrive(std::u16string_view path, mmc::DriveConfig* config);
 // of the block device on the same SCSI device; empty when there is none.
 std::string BlockDeviceName(const struct stat& node);
 
-// Whether a path is a device node under /dev (outside a machine, such a path opens a device; a
-// file under /dev, as in /dev/shm, stays a file).
+// Whether a path is a block or SCSI generic device node under /dev (outside a machine, such a path
+// opens a device; a file under /dev, as in /dev/shm, and /dev/null stay files).
 bool IsHostDevicePath(std::u16string_view path);
 
 }  // namespace winhost::devices
