@@ -9,6 +9,9 @@
 #include <setupapi.h>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
@@ -391,6 +394,38 @@ TEST_F(Devices, ACommandThatOutlastsItsTimeOutFails) {
   EXPECT_EQ(Scsi(h, {0x04, 0x11, 0, 0, 0, 0}, SCSI_IOCTL_DATA_OUT, list, sizeof list, 60).Sense(), "error 121");
   EXPECT_EQ(Scsi(h, {0, 0, 0, 0, 0, 0}).Sense(), "2/04/04");
   CloseHandle(h);
+}
+
+TEST_F(Devices, TheCommandLogKeepsItsLastLinesInPlace) {
+  // A long log keeps its last 500 lines, rewritten in place: another process's open of the log (an
+  // open of its own here) goes on writing into the same file.
+  AddDrive('K', nullptr, 6);
+  const std::string folder = devices::RecorderFolder(Root(), 'K');
+  const std::string log = folder + "/commands.log";
+  devices::LogCommand(folder, "first");
+  struct stat before {};
+  ASSERT_EQ(stat(log.c_str(), &before), 0);
+  const int other = open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  const std::string filler(200, 'x');
+  for (int i = 0; i < 2000; ++i) devices::LogCommand(folder, "line " + std::to_string(i) + " " + filler);
+  const std::string late = "written by another process\n";
+  EXPECT_EQ(write(other, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+  close(other);
+  struct stat after {};
+  ASSERT_EQ(stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  const std::vector<std::string> lines = devices::LastCommands(folder, 100000);
+  ASSERT_GE(lines.size(), 501u);
+  EXPECT_LT(lines.size(), 1500u) << "the log was not shortened";
+  EXPECT_EQ(lines.back(), "written by another process");
+  // The lines kept run on without a gap up to the last one written here.
+  ASSERT_EQ(lines.front().rfind("line ", 0), 0u) << lines.front();
+  const std::size_t first = std::stoul(lines.front().substr(5));
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_EQ(lines[i], "line " + std::to_string(first + i) + " " + filler) << i;
+  }
+  EXPECT_EQ(first + lines.size() - 1, 2000u);
 }
 
 TEST_F(Devices, OtherHandlesTakeNoDeviceRequests) {

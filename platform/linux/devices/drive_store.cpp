@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,19 +30,26 @@ int OpenDriveFile(const std::string& path, int flags) {
                    MachineFileKind::File);
 }
 
-// Read with plain system calls: the state is read before every command.
-std::string ReadWhole(const std::string& path, bool* found) {
+// The whole of an open file, from its start, with plain system calls: the state is read before every
+// command.
+std::string ReadFrom(int fd) {
   std::string text;
-  const int fd = OpenDriveFile(path, O_RDONLY);
-  *found = fd >= 0;
-  if (fd < 0) return text;
   char buffer[4096];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) break;  // a regular file: the end
   }
+  return text;
+}
+
+std::string ReadWhole(const std::string& path, bool* found) {
+  const int fd = OpenDriveFile(path, O_RDONLY);
+  *found = fd >= 0;
+  if (fd < 0) return {};
+  std::string text = ReadFrom(fd);
   close(fd);
   return text;
 }
@@ -89,20 +97,75 @@ struct CachedState {
 std::mutex cacheMutex;
 std::map<std::string, CachedState> cache;
 
+}  // namespace
+
+// The files of a drive's folder that every command uses, opened once per process (below the
+// machine's root, as every file of a machine is) and kept open: a command then costs its lock, its
+// state and its data, not the opening of four files. They last as long as the folder; one removed
+// and made again (its lock file gone) is opened afresh. The drive's lock is one open of the lock
+// file here, so the process's own sessions of the drive take turns by `use` as well.
+struct DriveFiles {
+  std::mutex use;
+  int lock = -1, state = -1;
+  KeptImage image;
+  std::mutex logUse;  // the log is also written outside sessions
+  int log = -1;
+  unsigned logWrites = 0;
+
+  void Close() {
+    image.Close();
+    for (int* fd : {&lock, &state, &log}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+  }
+};
+
+namespace {
+
+std::mutex drivesMutex;
+// Left behind, not freed, in a child after fork: a parent's thread may have held one of its locks.
+std::map<std::string, std::unique_ptr<DriveFiles>>* openDrives = nullptr;
+
+DriveFiles& FilesOf(const std::string& folder) {
+  std::lock_guard<std::mutex> guard(drivesMutex);
+  if (!openDrives) {
+    openDrives = new std::map<std::string, std::unique_ptr<DriveFiles>>;
+    // A child of fork has its own processes' view: the parent's open files would share its lock.
+    pthread_atfork(nullptr, nullptr, [] { openDrives = nullptr; });
+  }
+  std::unique_ptr<DriveFiles>& files = (*openDrives)[folder];
+  if (!files) files = std::make_unique<DriveFiles>();
+  return *files;
+}
+
+// Whether a kept file still belongs to the folder (a removed one has no name left).
+bool StillNamed(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 // The state is rewritten in place, under the drive's lock, after every command: a rename per
 // command costs the host's file system far more than the command itself. One write that is never
 // shorter than the file (blank lines pad it, and the reader skips them) leaves no trace of the
-// state before. `text` becomes what the file holds.
-bool WriteStateInPlace(const std::string& path, std::string* text) {
-  const int fd = OpenDriveFile(path, O_RDWR | O_CREAT);
-  if (fd < 0) return false;
+// state before; a state that did not change is not written. `stored` is what the file holds when
+// `known`, and becomes what it holds after.
+bool WriteStateInPlace(DriveFiles& files, const std::string& path, std::string text, std::string* stored,
+                       bool* known) {
+  if (files.state < 0) files.state = OpenDriveFile(path, O_RDWR | O_CREAT);
+  if (files.state < 0) return false;
+  std::size_t size = stored->size();
   struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && text->size() < static_cast<std::size_t>(st.st_size)) {
-    text->resize(static_cast<std::size_t>(st.st_size), '\n');
+  if (!*known) {
+    if (fstat(files.state, &st) != 0) return false;
+    size = static_cast<std::size_t>(st.st_size);
   }
-  ok = ok && pwrite(fd, text->data(), text->size(), 0) == static_cast<ssize_t>(text->size());
-  return close(fd) == 0 && ok;
+  if (text.size() < size) text.resize(size, '\n');
+  if (*known && text == *stored) return true;
+  if (pwrite(files.state, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
+  *stored = std::move(text);
+  *known = true;
+  return true;
 }
 
 }  // namespace
@@ -249,19 +312,28 @@ bool ReadFaults(const std::string& folder, mmc::FaultScript* faults, std::string
   return true;
 }
 
-FileImage::~FileImage() {
-  if (fd_ >= 0) close(fd_);
+void KeptImage::Close() {
+  writer.reset();
+  file.reset();
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
 bool FileImage::Open() {
-  if (fd_ < 0) fd_ = OpenDriveFile(path_, O_RDWR | O_CREAT);
-  return fd_ >= 0;
+  if (!checked_ && kept_.fd >= 0 && !StillNamed(kept_.fd)) kept_.Close();
+  checked_ = true;
+  if (kept_.fd >= 0) return true;
+  kept_.fd = OpenDriveFile(path_, O_RDWR | O_CREAT);
+  if (kept_.fd < 0) return false;
+  kept_.file = std::make_unique<DirectFile>(kept_.fd, false);
+  kept_.writer = std::make_unique<WriteBehind>(*kept_.file, [](long result) { return result; });
+  return true;
 }
 
 bool FileImage::Read(uint64_t offset, uint8_t* data, std::size_t length) {
   if (!Open()) return false;
   while (length > 0) {
-    const ssize_t n = pread(fd_, data, length, static_cast<off_t>(offset));
+    const ssize_t n = pread(kept_.fd, data, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {  // past the end: never written
@@ -274,71 +346,66 @@ bool FileImage::Read(uint64_t offset, uint8_t* data, std::size_t length) {
 }
 
 bool FileImage::Write(uint64_t offset, const uint8_t* data, std::size_t length) {
-  if (!Open()) return false;
-  while (length > 0) {
-    const ssize_t n = pwrite(fd_, data, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n, offset += static_cast<uint64_t>(n), length -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return Open() && kept_.writer->Write(static_cast<off_t>(offset), data, static_cast<DWORD>(length)) == ERROR_SUCCESS;
 }
 
 bool FileImage::Clear() {
-  return Open() && ftruncate(fd_, 0) == 0;
+  return Open() && kept_.writer->Settle() == ERROR_SUCCESS && ftruncate(kept_.fd, 0) == 0;
 }
 
 uint64_t FileImage::Size() {
   struct stat st;
-  return Open() && fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return Open() && fstat(kept_.fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-DriveSession::DriveSession(std::string folder, int lockFd)
-    : folder_(std::move(folder)), lockFd_(lockFd), image_(folder_ + "/medium.img") {}
+DriveSession::DriveSession(std::string folder, DriveFiles& files, std::unique_lock<std::mutex> use)
+    : folder_(std::move(folder)), files_(files), use_(std::move(use)), image_(folder_ + "/medium.img", &files.image) {}
 
 DriveSession::~DriveSession() {
-  if (lockFd_ >= 0) close(lockFd_);  // releases the lock
+  flock(files_.lock, LOCK_UN);
 }
 
 std::unique_ptr<DriveSession> DriveSession::Open(const std::string& folder, std::string* error) {
-  const int fd = OpenDriveFile(folder + "/lock", O_RDWR | O_CREAT);
-  if (fd < 0) {
+  DriveFiles& files = FilesOf(folder);
+  std::unique_lock<std::mutex> use(files.use);
+  if (files.lock >= 0 && !StillNamed(files.lock)) files.Close();
+  if (files.lock < 0) files.lock = OpenDriveFile(folder + "/lock", O_RDWR | O_CREAT);
+  if (files.lock < 0) {
     *error = "cannot open " + folder + "/lock";
     return nullptr;
   }
-  while (flock(fd, LOCK_EX) != 0) {
+  while (flock(files.lock, LOCK_EX) != 0) {
     if (errno != EINTR) {
-      close(fd);
       *error = "cannot lock " + folder;
       return nullptr;
     }
   }
-  std::unique_ptr<DriveSession> session(new DriveSession(folder, fd));
+  std::unique_ptr<DriveSession> session(new DriveSession(folder, files, std::move(use)));
   const std::string path = folder + "/state";
-  bool found = false;
-  const std::string text = ReadWhole(path, &found);
-  if (!found) return session;  // a new drive: everything as it starts
+  if (files.state < 0) files.state = OpenDriveFile(path, O_RDWR);
+  if (files.state < 0) return session;  // a new drive: everything as it starts
+  session->stored_ = ReadFrom(files.state);
+  session->storedKnown_ = true;
   std::lock_guard<std::mutex> guard(cacheMutex);
   auto it = cache.find(folder);
-  if (it != cache.end() && it->second.text == text) {
+  if (it != cache.end() && it->second.text == session->stored_) {
     session->state_ = it->second.state;
     return session;
   }
   std::string why;
-  if (!ParseStateText(text, &session->state_, &why)) {
+  if (!ParseStateText(session->stored_, &session->state_, &why)) {
     *error = path + ": " + why;
     return nullptr;
   }
-  cache[folder] = CachedState{text, session->state_};
+  cache[folder] = CachedState{session->stored_, session->state_};
   return session;
 }
 
 bool DriveSession::Save() {
-  std::string text = StateText(state_);
-  const bool saved = WriteStateInPlace(folder_ + "/state", &text);
+  const bool saved = WriteStateInPlace(files_, folder_ + "/state", StateText(state_), &stored_, &storedKnown_);
   std::lock_guard<std::mutex> guard(cacheMutex);
   if (saved) {
-    cache[folder_] = CachedState{std::move(text), state_};
+    cache[folder_] = CachedState{stored_, state_};
   } else {
     cache.erase(folder_);
   }
@@ -346,21 +413,32 @@ bool DriveSession::Save() {
 }
 
 void LogCommand(const std::string& folder, const std::string& line) {
+  DriveFiles& files = FilesOf(folder);
+  std::lock_guard<std::mutex> guard(files.logUse);
   const std::string path = folder + "/commands.log";
-  const int fd = OpenDriveFile(path, O_WRONLY | O_APPEND | O_CREAT);
-  if (fd < 0) return;
-  const std::string text = line + "\n";
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  struct stat st;
-  const bool large = fstat(fd, &st) == 0 && st.st_size > 256 * 1024;
-  close(fd);
-  // A long log keeps its last 500 lines.
-  if (written && large) {
-    const std::vector<std::string> keep = LastCommands(folder, 500);
-    std::string kept;
-    for (const std::string& l : keep) kept += l + "\n";
-    WriteWhole(path, kept);
+  if (files.log >= 0 && !StillNamed(files.log)) {
+    close(files.log);
+    files.log = -1;
   }
+  if (files.log < 0) files.log = OpenDriveFile(path, O_RDWR | O_APPEND | O_CREAT);
+  if (files.log < 0) return;
+  const std::string text = line + "\n";
+  const bool written = write(files.log, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  // A long log keeps its last 500 lines; its length is looked at now and then, not after every line.
+  struct stat st;
+  if (!written || ++files.logWrites % 64 != 0 || fstat(files.log, &st) != 0 || st.st_size <= 256 * 1024) return;
+  std::istringstream in(ReadFrom(files.log));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  std::string kept;
+  for (std::size_t i = lines.size() > 500 ? lines.size() - 500 : 0; i < lines.size(); ++i) kept += lines[i] + "\n";
+  // In place, so that every process's open log goes on at its new end; through an open of its own,
+  // since a write to an appending one always lands at the end.
+  const int rewrite = OpenDriveFile(path, O_RDWR);
+  if (rewrite < 0) return;
+  if (pwrite(rewrite, kept.data(), kept.size(), 0) == static_cast<ssize_t>(kept.size()))
+    ftruncate(rewrite, static_cast<off_t>(kept.size()));
+  close(rewrite);
 }
 
 std::vector<std::string> LastCommands(const std::string& folder, std::size_t count) {

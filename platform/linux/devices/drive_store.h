@@ -11,10 +11,13 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "devices/mmc/recorder.h"
+#include "files/direct_file.h"
+#include "files/write_behind.h"
 
 namespace winhost::devices {
 
@@ -49,11 +52,20 @@ bool ReadFaults(const std::string& folder, mmc::FaultScript* faults, std::string
 std::string StateText(const StoredState& state);
 bool ParseStateText(const std::string& text, StoredState* state, std::string* error);
 
-// The medium's content: a sparse file.
+// A medium's file as a process keeps it open: written behind, as a disc is written as it goes, so
+// that a recording leaves no backlog of the file's pages for the disk at its end (write_behind.h).
+struct KeptImage {
+  int fd = -1;
+  std::unique_ptr<DirectFile> file;
+  std::unique_ptr<WriteBehind> writer;
+
+  void Close();
+};
+
+// The medium's content: a sparse file, kept open in `kept` (one of the drive's open files).
 class FileImage : public mmc::MediumImage {
  public:
-  explicit FileImage(std::string path) : path_(std::move(path)) {}
-  ~FileImage() override;
+  FileImage(std::string path, KeptImage* kept) : path_(std::move(path)), kept_(*kept) {}
   bool Read(uint64_t offset, uint8_t* data, std::size_t length) override;
   bool Write(uint64_t offset, const uint8_t* data, std::size_t length) override;
   bool Clear() override;
@@ -63,8 +75,12 @@ class FileImage : public mmc::MediumImage {
  private:
   bool Open();
   std::string path_;
-  int fd_ = -1;
+  KeptImage& kept_;
+  bool checked_ = false;  // the kept file was found still named (once a session)
 };
+
+// The files of a drive's folder that a process keeps open (drive_store.cpp).
+struct DriveFiles;
 
 // One drive held for the duration of a command, or of a tool's look: its lock taken, its state read.
 class DriveSession {
@@ -80,11 +96,14 @@ class DriveSession {
   bool Save();
 
  private:
-  DriveSession(std::string folder, int lockFd);
+  DriveSession(std::string folder, DriveFiles& files, std::unique_lock<std::mutex> use);
   std::string folder_;
-  int lockFd_;
+  DriveFiles& files_;
+  std::unique_lock<std::mutex> use_;
   StoredState state_;
   FileImage image_;
+  std::string stored_;  // what the state file holds, when storedKnown_
+  bool storedKnown_ = false;
 };
 
 // Appends a command's line to commands.log (keeping the last few hundred) and reads the last `count`.
