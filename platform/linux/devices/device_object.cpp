@@ -145,7 +145,7 @@ scsi::Result Device::Execute(const scsi::Command& command, uint64_t handleId) {
   }
   // A drive locked for exclusive access serves the locking handle only.
   const ClassState& c = session->state().device;
-  if (handleId && c.lockPid && ProcessAlive(c.lockPid) && !(c.lockPid == getpid() && c.lockHandle == handleId)) {
+  if (handleId && c.lockPid && !(c.lockPid == getpid() && c.lockHandle == handleId) && ProcessAlive(c.lockPid)) {
     result.error = ERROR_ACCESS_DENIED;
     return result;
   }

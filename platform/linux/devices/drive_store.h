@@ -3,7 +3,8 @@
 //   drive.conf     what the drive is (mmc::DriveConfig), "key = value" lines
 //   faults         its fault script, when it has one (mmc/fault_script.h)
 //   state          what changes: tray, medium and its tracks, buffer, operation in progress, the
-//                  class driver's locks (StoredState); rewritten after every command
+//                  class driver's locks (StoredState); rewritten after every command that
+//                  changes it
 //   medium.img     the medium's content, a sparse file by logical block address
 //   commands.log   the last commands and their outcome, one line each
 // Every command of every process of the machine takes the drive's lock for its duration, so the
