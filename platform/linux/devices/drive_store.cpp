@@ -112,9 +112,10 @@ struct DriveFiles {
   int log = -1;
   unsigned logWrites = 0;
 
+  // The files of a session (the log looks after itself, under logUse).
   void Close() {
     image.Close();
-    for (int* fd : {&lock, &state, &log}) {
+    for (int* fd : {&lock, &state}) {
       if (*fd >= 0) close(*fd);
       *fd = -1;
     }
