@@ -14,7 +14,7 @@
 // it lands, one journal update per 64 KiB chunk, and the disk gets the chunks as they come; written
 // back from the cache, the same bytes go in requests of megabytes, a few per extent. Measured here
 // on 1,000 MiB: 0.40 to 0.55 s direct, 0.30 s written back; udfimage's image of 1,000 files of 1 MiB
-// took 0.40 s instead of 0.53 cold and 0.31 s instead of 0.43 warm (docs/benchmarks.md).
+// took 0.48 s instead of 0.66 cold and 0.34 s instead of 0.41 warm (docs/benchmarks.md).
 #include <sys/types.h>
 
 #include <windows.h>
