@@ -327,7 +327,7 @@ bool FileImage::Open() {
   kept_.fd = OpenDriveFile(path_, O_RDWR | O_CREAT);
   if (kept_.fd < 0) return false;
   kept_.file = std::make_unique<DirectFile>(kept_.fd, false);
-  kept_.writer = std::make_unique<WriteBehind>(*kept_.file, [](long result) { return result; });
+  kept_.writer = std::make_unique<WriteBehind>(*kept_.file, WriteBehind::AsReported);
   return true;
 }
 

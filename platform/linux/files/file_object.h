@@ -113,7 +113,7 @@ class FileObject : public KernelObject {
   mutable std::unique_ptr<WriteBehind> writer_;
   mutable DWORD writeError_ = ERROR_SUCCESS;
   mutable bool writesSynchronously_ = false;
-  WriteBehind::Outcome writeOutcome_ = [](long result) { return result; };
+  WriteBehind::Outcome writeOutcome_ = WriteBehind::AsReported;
   std::unique_ptr<ReadAhead> reader_;
 };
 

@@ -28,6 +28,8 @@ class WriteBehind {
   // How the disk's verdict on bytes written back is judged: the byte count on success or -errno, as
   // the kernel gave it, or a stand-in of the tests that fails on purpose.
   using Outcome = long (*)(long result);
+  // The kernel's verdict as it gave it.
+  static long AsReported(long result) { return result; }
 
   // The descriptor is turned buffered for good.
   WriteBehind(DirectFile& file, Outcome outcome);
